@@ -219,7 +219,7 @@ VZelXmlReader::TagRead VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSe
   return TagRead::Ok;
 }
 
-bool VZelXmlReader::ReadText(std::string_view& text)
+bool VZelXmlReader::ReadText(std::string_view& text, bool whole)
 {
   const std::size_t start = pos_;
   const void* lt = std::memchr(bytes_.data() + start, '<', bytes_.size() - start);
@@ -230,7 +230,7 @@ bool VZelXmlReader::ReadText(std::string_view& text)
   pos_ = static_cast<std::size_t>(static_cast<const char*>(lt) - bytes_.data());
   text = bytes_.substr(start, pos_ - start);
   // Blanks between elements are dropped as they are: only a text is worth the line ends' rule.
-  if ((flags_ & kXmlKeepTexts) || Trimmed(text).empty()) return true;
+  if ((flags_ & kXmlKeepTexts) || (!whole && Trimmed(text).empty())) return true;
   if (text.find('\r') != std::string_view::npos) {
     NormaliseLineEnds(text, textScratch_);
     text = textScratch_;
@@ -290,6 +290,7 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   pos_ = 0;
   error_.clear();
   rootNameDiffers_ = false;
+  merging_ = mode == VZelXmlLoadMode::Merge;
   bool ok = false;
   if (!Decode()) {
   } else if (const std::size_t bad = FindXmlForbidden(bytes_); bad != std::string_view::npos) {
@@ -347,7 +348,7 @@ bool VZelXmlReader::ReadProlog(VZelXmlNode& node, VZelXmlLoadMode mode)
 }
 
 bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter,
-                                   bool placesKnown)
+                                   bool placesKnown, bool& keepBlanks)
 {
   // One rule whether the tag ends in "/>" or ">": each attribute is a name, "=" and a value, quoted or
   // (as older files have it) unquoted and followed by a blank. No name, no value, a bare name or a "<"
@@ -406,6 +407,7 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   std::vector<std::string> given, repeated, unplaced;
   std::string written;
   bool lastWrittenUnquoted = false;
+  bool taken = false;
   for (const Attribute& a : found) {
     std::string name(a.name);
     bool again = false;
@@ -415,6 +417,13 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
     if (again) {
       repeated.push_back(name);
       continue;
+    }
+    if (IsKeepBlanksAttribute(name)) {
+      keepBlanks = keepBlanks || KeepsBlanks(name, a.value);
+      if (merging_) {
+        taken = true;
+        continue;
+      }
     }
     int pos = 0, total = 0, offset = 0;
     if (placesKnown && (append || node.LocateAttribute(name, pos, total, offset) == VZelXmlNode::AttrAbsent)) {
@@ -433,7 +442,7 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
     // A name holding a quote leans on the tag's later quotes to be scanned the same way again, so
     // its tag keeps them all, an attribute given twice too (the first still applies).
     const bool nameHoldsQuote = node.GetName().find_first_of("\"'") != std::string::npos;
-    if ((asWritten || nameHoldsQuote) && (repeated.empty() || nameHoldsQuote))
+    if (nameHoldsQuote || (asWritten && repeated.empty() && !taken))
       written = " " + std::string(attributes) + std::string(unquotedLast ? blanksAfter : std::string_view());
     else if (lastWrittenUnquoted) written += ' ';
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
@@ -505,6 +514,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   const std::string_view name = ElementName(tag);
 
   if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) mode = VZelXmlLoadMode::Rebuild;
+  bool keepBlanks = false;
   if (mode == VZelXmlLoadMode::Rebuild) {
     node.Clear(false);
     node.SetName(std::string(name));
@@ -525,18 +535,20 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       while (!empty && end < given.size() && IsTagBlank(given[end])) ++end;
       // Merging, an attribute the tree's element does not have is told as an element without a match.
       const bool placesKnown = mode == VZelXmlLoadMode::Merge && unused_ && depth > 0;
-      if (!TakeAttributes(node, attributes, given.substr(after, end - after), placesKnown)) return false;
+      if (!TakeAttributes(node, attributes, given.substr(after, end - after), placesKnown, keepBlanks)) return false;
     }
   }
   if (empty) return true;
 
+  bool elementRead = false;
   for (;;) {
     std::string_view text;
-    if (!ReadText(text)) return Fail(kXmlUnclosed + std::string(name));
-    if (mode != VZelXmlLoadMode::Skip && !Trimmed(text).empty()) AppendText(node, text);
+    if (!ReadText(text, keepBlanks)) return Fail(kXmlUnclosed + std::string(name));
+    if (mode != VZelXmlLoadMode::Skip && !text.empty() && (keepBlanks || !Trimmed(text).empty())) AppendText(node, text);
     std::string_view inner;
     const std::size_t at = pos_;
-    if (ReadTag(inner, nullptr) != TagRead::Ok) return EndTagAt(at, name) ? Closed(node, mode) : Fail(kXmlCutTag);
+    if (ReadTag(inner, nullptr) != TagRead::Ok)
+      return EndTagAt(at, name) ? Closed(node, mode, keepBlanks, elementRead) : Fail(kXmlCutTag);
     // The element reader trims it again, seeing the blank before ">" that ends an unquoted value.
     std::string_view untrimmed = inner;
     inner = Trimmed(inner);
@@ -546,7 +558,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       if (!closing.empty() && !xmltext::SameTextAscii(closing, name) && !EndTagAt(at, name))
         return Fail(kXmlWrongClosing + std::string(inner) + kXmlWrongClosingInstead +
                     xmltext::UpperAscii(std::string(name)));
-      return Closed(node, mode);
+      return Closed(node, mode, keepBlanks, elementRead);
     }
     if (inner.front() == '?') continue;
     if (inner.substr(0, kCdataOpen.size()) == kCdataOpen) {
@@ -570,6 +582,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       bare = Trimmed(untrimmed);
       if (bare.back() == '/') bare.remove_suffix(1);
     }
+    elementRead = true;
     if (mode == VZelXmlLoadMode::Skip) {
       if (!ReadElement(node, mode, untrimmed, depth + 1)) return false;
       continue;
@@ -595,11 +608,13 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   }
 }
 
-bool VZelXmlReader::Closed(VZelXmlNode& node, VZelXmlLoadMode mode)
+bool VZelXmlReader::Closed(VZelXmlNode& node, VZelXmlLoadMode mode, bool keepBlanks, bool elementRead)
 {
   // The text as a whole loses its outer blanks; those between its parts (around a comment) stay.
   if (mode == VZelXmlLoadMode::Skip || (flags_ & kXmlKeepTexts)) return true;
   const std::string& raw = node.GetRawText();
+  // Blanks alone between child elements are their layout, also in an element marked to keep its text.
+  if (keepBlanks && (!elementRead || !Trimmed(raw).empty())) return true;
   if (const std::string_view trimmed = Trimmed(raw); trimmed.size() != raw.size()) node.SetRawText(std::string(trimmed));
   return true;
 }

@@ -35,13 +35,17 @@ private:
   std::size_t OriginalOffset(std::size_t pos) const;
   bool ReadProlog(VZelXmlNode& node, VZelXmlLoadMode mode);
   void AppendText(VZelXmlNode& node, std::string_view text);
-  // The element's end: its text trimmed as a whole. Always true.
-  bool Closed(VZelXmlNode& node, VZelXmlLoadMode mode);
-  bool ReadText(std::string_view& text);
+  // The element's end: its text trimmed as a whole, unless the element is marked to keep it whole (then
+  // only blanks between child elements go). Always true.
+  bool Closed(VZelXmlNode& node, VZelXmlLoadMode mode, bool keepBlanks, bool elementRead);
+  // whole: a text of blanks alone gets the line ends' rule too.
+  bool ReadText(std::string_view& text, bool whole);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
   // blanksAfter: the blanks that followed the tag before its ">" (trimmed off). placesKnown: merging, the
-  // node's own attributes are all the file may give (others go to the unused list).
-  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter, bool placesKnown);
+  // node's own attributes are all the file may give (others go to the unused list). keepBlanks: the tag
+  // marks the text to be kept whole.
+  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter, bool placesKnown,
+                      bool& keepBlanks);
   // Whether the end tag of the element name stands at byte at (then read past it).
   bool EndTagAt(std::size_t at, std::string_view name);
   void NoteUnused(const VZelXmlNode& parent, std::string tag, std::vector<std::string>& list);
@@ -53,6 +57,9 @@ private:
   int flags_;
   std::string error_;
   bool rootNameDiffers_ = false;
+  // Merged into a tree, the mark to keep a text whole is taken by the reader: the writer gives it anew
+  // from the text.
+  bool merging_ = false;
   std::string textScratch_;
   std::string converted_;
   std::vector<std::string>* unused_ = nullptr;

@@ -372,6 +372,17 @@ bool IsInformationalAttribute(std::string_view name)
   return name.size() >= 2 && (name[0] == 'x' || name[0] == 'X') && name[1] == '-';
 }
 
+bool IsKeepBlanksAttribute(std::string_view name)
+{
+  return name == "xml:space" || xmltext::SameTextAscii(name, kXmlKeepBlanksMark);
+}
+
+bool KeepsBlanks(std::string_view name, std::string_view value)
+{
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return IsKeepBlanksAttribute(name) && value == kXmlKeepBlanksValue;
+}
+
 VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name, int& pos, int& total,
                                                         int& valueOffset) const
 {

@@ -58,6 +58,15 @@ inline constexpr const char* kXmlWrongClosingInstead = " instead of ";
 
 // An attribute whose name begins "x-": written for a human reader of the file, never read back.
 bool IsInformationalAttribute(std::string_view name);
+// The mark the writer gives an element whose text begins or ends in a blank or line end. Its references
+// keep the text whole for this reader, but another tool writes them back as the characters, which a
+// reader trims; a marked text is read whole. Older copies of the program pass over an "x-" attribute,
+// where they would tell XML's own xml:space as an attribute without a place; that one is read as well.
+inline constexpr const char* kXmlKeepBlanksMark = "x-space";
+inline constexpr const char* kXmlKeepBlanksValue = "preserve";
+// Whether an attribute, its value as written (quoted or not), asks for the element's text to be kept whole.
+bool IsKeepBlanksAttribute(std::string_view name);
+bool KeepsBlanks(std::string_view name, std::string_view value);
 
 class VZelXmlException : public std::runtime_error {
 public:

@@ -4,6 +4,33 @@
 
 #include <stdexcept>
 
+namespace {
+
+// Whether the text, as a reader decodes it, begins or ends in a blank, tab or line end, as written or as
+// a character reference: another tool writes such a reference as the character, which a reader trims.
+bool HasOuterBlank(std::string_view raw)
+{
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  if (raw.empty()) return false;
+  if (blank(raw.front()) || blank(raw.back())) return true;
+  int pos = 0, state = 0;
+  if (raw.front() == '&' && blank(XmlUnescapeNext(raw, pos, state)) && state == 0) return true;
+  const std::size_t last = raw.rfind('&');
+  if (raw.back() != ';' || last == std::string_view::npos) return false;
+  const std::string tail = XmlUnescape(raw.substr(last));
+  return tail.size() == 1 && blank(tail[0]);
+}
+
+// A tag read as written may carry a mark already (a second one would be an attribute given twice).
+bool HasKeepBlanksMark(const VZelXmlNode& node)
+{
+  int pos = 0, total = 0, offset = 0;
+  return node.LocateAttribute(kXmlKeepBlanksMark, pos, total, offset) != VZelXmlNode::AttrAbsent ||
+         KeepsBlanks("xml:space", node.GetAttribute("xml:space"));
+}
+
+} // namespace
+
 
 void VZelXmlWriter::WriteDocument(const VZelXmlNode& root)
 {
@@ -28,8 +55,18 @@ void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
   PutIndent(indent);
   Put("<");
   PutChecked(node.StartTag());
-  // An unquoted value ends at a blank, also the one before the tag's end.
-  if (node.EndsInUnquotedValue()) Put(" ");
+  // A text written alone gets the mark to be read whole (the layout around child elements would be
+  // read with it).
+  if (!node.HasChildList() && HasOuterBlank(text) && !HasKeepBlanksMark(node)) {
+    Put(" ");
+    Put(kXmlKeepBlanksMark);
+    Put("=\"");
+    Put(kXmlKeepBlanksValue);
+    Put("\"");
+  } else if (node.EndsInUnquotedValue()) {
+    // An unquoted value ends at a blank, also the one before the tag's end.
+    Put(" ");
+  }
   if (node.HasChildList()) {
     Put(">\r\n");
     if (!text.empty()) {

@@ -6,8 +6,9 @@
 
 // Writes a node tree in the program's own layout: declaration line, two blanks of indent per level,
 // CR LF line ends, texts and start tags exactly as stored but for the characters XML forbids and a
-// text's outer blanks, which go out as character references, and a blank after a tag's last value
-// when it is unquoted.
+// text's outer blanks, which go out as character references, the mark to keep such a text whole on the
+// tag of an element without children (kXmlKeepBlanksMark), and a blank after a tag's last value when it
+// is unquoted.
 class VZelXmlWriter {
 public:
   // Output goes to the stream in blocks of kBufferSize bytes.

@@ -107,6 +107,60 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Texts with a blank at either end (a station name, an input's name and state texts, an SMS text, a
+// user's name), in the program's own file and as each tool writes that file again: the tools write the
+// blanks' references as blanks, and the device still gets every text whole, saved again as the own file
+// has it. A reader that passes over the mark (an older copy of the program) reads the same texts from
+// the own file's references.
+struct BlanksCase {
+  const char* row;
+  std::vector<const char*> tools;
+};
+
+void PrintTo(const BlanksCase& c, std::ostream* out) { *out << c.row; }
+
+// The lines of a saved file whose element is marked to keep its text whole.
+std::string MarkedLines(const std::string& saved)
+{
+  std::string lines;
+  for (size_t at = saved.find(kXmlKeepBlanksMark); at != std::string::npos; at = saved.find(kXmlKeepBlanksMark, at + 1)) {
+    const size_t start = saved.rfind('\n', at) + 1;
+    lines += saved.substr(start, saved.find('\n', at) - start + 1);
+  }
+  return lines;
+}
+
+class XmlOuterBlanks : public ::testing::TestWithParam<BlanksCase> {};
+
+TEST_P(XmlOuterBlanks, SurviveAToolsRewrite)
+{
+  const BlanksCase& c = GetParam();
+  const std::string file = FileText(FormsDir() + c.row + ".blanks.xml");
+  const Loaded own = Load(c.row, file);
+  ASSERT_TRUE(own.ok) << own.failure;
+  EXPECT_TRUE(own.problems.empty()) << ProblemsText(own.problems);
+  EXPECT_EQ(own.saved, file);
+  // The blanks reach the device: without them it gets another image.
+  EXPECT_NE(Load(c.row, std::regex_replace(file, std::regex("&#32;"), "")).image, own.image);
+  const Loaded referencesOnly = Load(c.row, std::regex_replace(file, std::regex(" x-space=\"preserve\""), ""));
+  EXPECT_TRUE(referencesOnly.problems.empty()) << ProblemsText(referencesOnly.problems);
+  EXPECT_EQ(referencesOnly.image, own.image);
+  for (const char* tool : c.tools) {
+    SCOPED_TRACE(tool);
+    const Loaded rewritten = Load(c.row, FileText(FormsDir() + c.row + ".blanks." + tool + ".xml"));
+    ASSERT_TRUE(rewritten.ok) << rewritten.failure << " at " << rewritten.failurePos;
+    EXPECT_TRUE(rewritten.problems.empty()) << ProblemsText(rewritten.problems);
+    EXPECT_EQ(rewritten.image, own.image);
+    EXPECT_EQ(MarkedLines(rewritten.saved), MarkedLines(own.saved));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, XmlOuterBlanks,
+    ::testing::Values(BlanksCase{"A8_D3_81_2_00", {"format", "noblanks", "c14n", "xmlstarlet", "etree", "minidom"}},
+                      BlanksCase{"19_D3_82_3_00", {"c14n", "etree", "minidom"}}),
+    [](const auto& info) { return std::string(info.param.row); });
+
 // One change to the A8-D3-81's own file, and the same value as the program writes it: the device gets
 // the same image from both.
 struct FormCase {
@@ -173,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"CommentInsideAText", kInits, "<ModemInits>AT+CSQ&#13;&#10;<!-- then -->AT&amp;F</ModemInits>", kInits},
         FormCase{"CommentBetweenWords", kStation, "<StationName>A8 <!-- x --> D3</StationName>",
                  "<StationName>A8&#32;&#32;D3</StationName>"},
-        FormCase{"BlanksAsReferences", kStation, "<StationName>&#32;A8 </StationName>", "<StationName><![CDATA[ A8]]></StationName>"}),
+        FormCase{"BlanksAsReferences", kStation, "<StationName>&#32;A8 </StationName>", "<StationName><![CDATA[ A8]]></StationName>"},
+        FormCase{"BlanksKeptByXmlSpace", kStation, "<StationName xml:space='preserve'> A8 </StationName>",
+                 "<StationName>&#32;A8&#32;</StationName>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unclosed tag: the reason and the byte where reading stopped.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -227,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"CommentBetweenLines", "<?xml?><r><e>Door\n<!-- x -->\nopen</e></r>", "Door\n\nopen", ""},
         FormCase{"TabsAsBlanks", "<?xml?>\t<r>\t<e\tx=\"1\"\t>t</e\t>\t</r>", "t", "1"},
         FormCase{"TabBeforeComment", "<?xml?><r><e>t</e><\t!-- c --></r>", "t", ""},
-        FormCase{"BlanksAsReferences", "<?xml?><r><e>&#32;PUMP&#32; </e></r>", " PUMP ", ""}),
+        FormCase{"BlanksAsReferences", "<?xml?><r><e>&#32;PUMP&#32; </e></r>", " PUMP ", ""},
+        FormCase{"KeptByXmlSpace", "<?xml?><r><e xml:space=\"preserve\" x=\"1\"> a\r\n</e></r>", " a\n", "1"},
+        FormCase{"BlanksAloneKeptByTheMark", "<?xml?><r><e x-space='preserve'> \r\n </e></r>", " \n ", ""},
+        FormCase{"XmlSpaceDefaultTrims", "<?xml?><r><e xml:space=\"default\"> a </e></r>", "a", ""},
+        FormCase{"KeptAroundChildren", "<?xml?><r><e xml:space=\"preserve\">\r\n  <c/>\r\n</e></r>", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlReadWrite, ADeclaredCodePageIsWrittenBackAsTheUtf8ItWasReadAs)
@@ -264,8 +269,43 @@ TEST(XmlReadWrite, TextsWithOuterBlanksReadBackAsSaved)
         ASSERT_TRUE(Read(back, written, VZelXmlLoadMode::Rebuild).ok) << written;
         EXPECT_EQ(VZelXmlNode::UnescapeText(back.GetChild(0)->GetRawText()), value) << written;
         EXPECT_EQ(back.SaveToString(), written);
+        // Only a text written alone is marked to be read whole: around child elements stands their layout.
+        EXPECT_EQ(written.find(kXmlKeepBlanksMark) != std::string::npos, !children) << written;
       }
     }
+}
+
+// Another tool writes a blank's or a line end's reference as the character (c14n a carriage return as
+// "&#xD;"): the marked text still reads whole, merged into a tree as a configuration file is, with
+// nothing told; the tree holds no mark, so it is written once, anew from the text.
+TEST(XmlReadWrite, TextsWithOuterBlanksSurviveAToolWritingTheirReferences)
+{
+  const std::string texts[] = {"PUMP ", " PUMP", "  ", "\tA B\t", "\r\nAT\r\n", " &<> "};
+  const std::pair<const char*, const char*> tool[] = {
+      {"&#0*32;", " "}, {"&#0*9;", "\t"}, {"&#0*10;", "\n"}, {"&#0*13;", "&#xD;"}};
+  for (const std::string& value : texts) {
+    auto root = VZelXmlNode::CreateDocument("r");
+    root->AddChild("e")->SetRawText(VZelXmlNode::EscapeText(value));
+    root->AddChild("f")->SetRawText("x");
+    const std::string written = root->SaveToString();
+    std::string rewritten = written;
+    for (const auto& [reference, character] : tool)
+      rewritten = std::regex_replace(rewritten, std::regex(reference), character);
+    ASSERT_NE(rewritten, written);
+    auto tree = VZelXmlNode::CreateDocument("r");
+    tree->AddChild("e");
+    tree->AddChild("f");
+    std::string text;
+    std::int64_t pos = 0;
+    std::vector<std::string> unused, twice;
+    ASSERT_TRUE(tree->LoadFromString(rewritten, VZelXmlLoadMode::Merge, kXmlUserFile, text, pos, nullptr, &unused, &twice))
+        << text;
+    EXPECT_EQ(VZelXmlNode::UnescapeText(tree->GetChild(0)->GetRawText()), value) << rewritten;
+    EXPECT_TRUE(unused.empty() && twice.empty()) << rewritten;
+    const std::string saved = tree->SaveToString();
+    EXPECT_NE(saved.find("<e x-space=\"preserve\">"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(kXmlKeepBlanksMark), saved.rfind(kXmlKeepBlanksMark)) << saved;
+  }
 }
 
 TEST(XmlReadWrite, AttributesGivenTwiceReadBackAsSaved)
