@@ -179,19 +179,20 @@ void VUserList::PasteLines(std::string_view text)
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A blank line names nobody (not a user whose texts are all empty).
     if (line.empty()) continue;
-    // A user is named by all four texts: a line short of a field (a lone tab) names nobody, not the
-    // user whose missing texts happen to be empty.
+    // An editor may drop the empty texts at a line's end with its trailing tabs: missing texts are
+    // empty. But a short line of empty texts (a lone tab) names nobody; the empty user is named by a
+    // whole line, three tabs.
     std::string tokens[4];
     size_t q = 0;
     bool whole = true;
-    for (int k = 0; k < 3 && whole; ++k) {
+    for (int k = 0; k < 3; ++k) {
       const size_t tab = line.find('\t', q);
-      whole = tab != std::string_view::npos;
-      if (whole) tokens[k] = line.substr(q, tab - q);
-      q = tab + 1;
+      whole = whole && tab != std::string_view::npos;
+      tokens[k] = line.substr(q, tab == std::string_view::npos ? std::string_view::npos : tab - q);
+      q = tab == std::string_view::npos ? line.size() : tab + 1;
     }
-    if (!whole) continue;
-    tokens[3] = line.substr(q);
+    tokens[3] = line.substr(std::min(q, line.size()));
+    if (!whole && (tokens[0] + tokens[1] + tokens[2] + tokens[3]).empty()) continue;
     const int user = FindUser(tokens[0], tokens[1], tokens[2], tokens[3]);
     if (user >= 0) AddMember(user);
   }

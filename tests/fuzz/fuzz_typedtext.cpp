@@ -195,6 +195,8 @@ void UserPaste(const std::string& text)
     fuzz::Check(member < table.UserCount());
     std::string line = table.UserText(member, guName);
     for (int kind = 1; kind < GlobalUserKinds; ++kind) line += "\t" + table.UserText(member, kind);
+    // Empty texts at the end may have gone with their tabs.
+    while (!line.empty() && line.back() == '\t') line.pop_back();
     fuzz::Check(text.find(line) != std::string::npos);
   }
   // A copied member pastes as that member.

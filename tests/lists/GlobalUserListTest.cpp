@@ -314,8 +314,14 @@ TEST_F(GlobalUserTableTest, PastedLinesAddTheUsersTheyNameAndBlankLinesNobody)
   for (int kind = 0; kind < GlobalUserKinds; ++kind) Rename(1, kind, "");
   cfg.lh.PasteLines("N1\t1\t\t7358\r\n\r\n\nnobody\n");
   EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
-  // Lines short of a field name nobody, though the texts they give are the empty user's.
+  // Short lines of empty texts name nobody, though the texts they give are the empty user's.
   cfg.lh.PasteLines("\t\r\n\t\t\n\t");
+  EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
+  // A line an editor cut of its trailing tabs names the user whose last texts are empty.
+  cfg.lh.RemoveMember(0);
+  Rename(0, GlobalUserKinds - 1, "");
+  ASSERT_EQ(table.UserText(0, 2), "");
+  cfg.lh.PasteLines(table.UserText(0, 0) + "\t" + table.UserText(0, 1) + "\n");
   EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
   cfg.lh.PasteLines("\t\t\t\r\n");
   EXPECT_EQ(Members(cfg.lh), (std::vector<int>{0, 1}));
