@@ -1,10 +1,14 @@
 # cmake -DEXE=<test executable> -DNAME=<folder name> -DOUT=<ctest file> [-DROWS=<suite>,...]
-#       [-DWAITS=<suite>,...] [-DWINDOWS=<suite>,...] [-DBOUNDS=<suite>=<seconds>,...] -DSHOTS=<folder>
+#       [-DJOINED=<suite>,...] [-DWAITS=<suite>,...] [-DWINDOWS=<suite>,...] [-DBOUNDS=<suite>=<seconds>,...] -DSHOTS=<folder>
 #       -P KxListSuites.cmake
 # Writes the CTest entries of the executable from its listing, so that a crash hides one entry only
 # and ctest -j spreads them:
 # - a parameterised suite in ROWS (a table of slow rows, such as one per device type) gets one entry
 #   per parameter, every test of that row;
+# - the suites of ROWS also in JOINED share those entries: a row's tests of all of them run as one
+#   entry, named by the suites joined by "+" and the row, so that one start of the executable serves
+#   the row's tests of every suite (a start under the sanitizers with Qt and the program's first
+#   window costs more than a row's tests of the lighter suites);
 # - a suite in WAITS or WINDOWS (it waits on a line or a timer, or drives the program's window) one
 #   entry per test case;
 # - the other suites (plain ones) up to eight to an entry, named by its suites joined by "+": a start
@@ -21,6 +25,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
 set(text "")
 string(REPLACE "," ";" table_suites "${ROWS}")
+string(REPLACE "," ";" joined_suites "${JOINED}")
 string(REPLACE "," ";" waits "${WAITS}")
 string(REPLACE "," ";" windows "${WINDOWS}")
 string(REPLACE "," ";" bounds "${BOUNDS}")
@@ -31,19 +36,30 @@ set(group_size 8)
 
 # Appends the entry `id` running the cases `filter` of `suite`, `cases` of them; a fourth argument
 # marks a plain suite run whole.
-function(kx_entry id suite filter cases)
+# Sets `out` to the seconds `cases` cases of `suite` may take, the start aside.
+function(kx_case_seconds out suite cases)
   set(per_case ${case_seconds})
-  set(named "")
   foreach(bound IN LISTS bounds)
     if(bound MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
       set(per_case ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  math(EXPR seconds "${cases} * ${per_case}")
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
+function(kx_entry id suite filter cases)
+  set(named "")
+  foreach(bound IN LISTS bounds)
+    if(bound MATCHES "^(.*)=" AND CMAKE_MATCH_1 STREQUAL suite)
       set(named 1)
     endif()
   endforeach()
   if(NOT named AND ARGN)
     set(timeout ${suite_seconds})
   else()
-    math(EXPR timeout "${start_seconds} + ${cases} * ${per_case}")
+    kx_case_seconds(seconds "${suite}" ${cases})
+    math(EXPR timeout "${start_seconds} + ${seconds}")
   endif()
   set(labels "")
   set(env "")
@@ -79,7 +95,21 @@ function(kx_flush)
           math(EXPR n "${n} + 1")
         endif()
       endforeach()
-      kx_entry("${suite}/${row}" "${suite}" "${suite}.*/${row}" ${n})
+      if(suite IN_LIST joined_suites)
+        # Gathered for the row's joined entry, written at the end.
+        kx_case_seconds(seconds "${suite}" ${n})
+        get_property(known GLOBAL PROPERTY kx_joined_rows)
+        if(NOT row IN_LIST known)
+          set_property(GLOBAL APPEND PROPERTY kx_joined_rows "${row}")
+          set_property(GLOBAL PROPERTY "kx_joined_seconds_${row}" ${start_seconds})
+        endif()
+        get_property(sum GLOBAL PROPERTY "kx_joined_seconds_${row}")
+        math(EXPR sum "${sum} + ${seconds}")
+        set_property(GLOBAL PROPERTY "kx_joined_seconds_${row}" ${sum})
+        set_property(GLOBAL APPEND PROPERTY "kx_joined_suites_${row}" "${suite}")
+      else()
+        kx_entry("${suite}/${row}" "${suite}" "${suite}.*/${row}" ${n})
+      endif()
     endforeach()
     # The suite's cases that are not of a row (TEST_F beside TEST_P) run as one more entry.
     set(plain "")
@@ -134,6 +164,27 @@ function(kx_group)
   set(plain_suites "" PARENT_SCOPE)
 endfunction()
 
+# Writes one entry for each row of the joined suites: its tests of every one of them.
+function(kx_joined)
+  get_property(rows GLOBAL PROPERTY kx_joined_rows)
+  foreach(row IN LISTS rows)
+    get_property(suites GLOBAL PROPERTY "kx_joined_suites_${row}")
+    get_property(timeout GLOBAL PROPERTY "kx_joined_seconds_${row}")
+    string(REPLACE ";" "+" id "${suites}")
+    list(TRANSFORM suites APPEND ".*/${row}" OUTPUT_VARIABLE filters)
+    string(REPLACE ";" ":" filter "${filters}")
+    set(labels "")
+    foreach(suite IN LISTS suites)
+      if(suite IN_LIST waits)
+        set(labels " LABELS waits")
+      endif()
+    endforeach()
+    string(APPEND text "add_test([=[${NAME}.${id}/${row}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+                       "set_tests_properties([=[${NAME}.${id}/${row}]=] PROPERTIES TIMEOUT ${timeout}${labels})\n")
+  endforeach()
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
 if(failed)
   # The listing failed: run the executable whole, so that its failure shows.
   string(APPEND text "add_test([=[${NAME}]=] [=[${EXE}]=])\n")
@@ -164,8 +215,9 @@ else()
   endforeach()
   kx_flush()
   kx_group()
+  kx_joined()
   # A suite named here but not listed (renamed, or a typo) would quietly lose its own budget.
-  set(named ${table_suites} ${waits} ${windows})
+  set(named ${table_suites} ${joined_suites} ${waits} ${windows})
   foreach(bound IN LISTS bounds)
     if(bound MATCHES "^(.*)=")
       list(APPEND named ${CMAKE_MATCH_1})
@@ -175,6 +227,11 @@ else()
   foreach(n IN LISTS named)
     if(NOT n IN_LIST seen)
       list(APPEND unknown ${n})
+    endif()
+  endforeach()
+  foreach(n IN LISTS joined_suites)
+    if(NOT n IN_LIST table_suites)
+      list(APPEND unknown "${n} (joined but not in ROWS)")
     endif()
   endforeach()
   if(unknown)

@@ -88,16 +88,17 @@ function(kx_library folder)
   endif()
 endfunction()
 
-# kx_test(<folder> LIBS libs... [ROWS suites...] [WAITS suites...] [WINDOWS suites...]
+# kx_test(<folder> LIBS libs... [ROWS suites...] [JOINED suites...] [WAITS suites...] [WINDOWS suites...]
 #         [BOUNDS suite=seconds...]): one GoogleTest executable from tests/<folder>/*.cpp.
 # ROWS names the parameterised suites whose rows are slow (a row per device type): one CTest entry per
-# row.
+# row. JOINED names suites of ROWS whose rows of one name share that entry (one start for a row's
+# tests of all of them).
 # WAITS names the suites that spend their time waiting on a line or a timer rather than computing: they
 # are labelled "waits", and scripts/run-tests.sh runs them beside the others instead of in a core's turn.
 # WINDOWS names the suites that drive the program's main window. Both run one CTest entry per test
 # case. BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
 function(kx_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;ROWS;WAITS;WINDOWS;BOUNDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ROWS;JOINED;WAITS;WINDOWS;BOUNDS" ${ARGN})
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
@@ -117,12 +118,13 @@ function(kx_test folder)
   # executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
   string(REPLACE ";" "," table_suites "${ARG_ROWS}")
+  string(REPLACE ";" "," joined "${ARG_JOINED}")
   string(REPLACE ";" "," waits "${ARG_WAITS}")
   string(REPLACE ";" "," windows "${ARG_WINDOWS}")
   string(REPLACE ";" "," bounds "${ARG_BOUNDS}")
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
-            "-DROWS=${table_suites}" "-DWAITS=${waits}" "-DWINDOWS=${windows}" "-DBOUNDS=${bounds}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots
+            "-DROWS=${table_suites}" "-DJOINED=${joined}" "-DWAITS=${waits}" "-DWINDOWS=${windows}" "-DBOUNDS=${bounds}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots
             -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)

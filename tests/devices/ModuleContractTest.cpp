@@ -558,6 +558,16 @@ std::vector<LineRow> LineRows()
   return rows;
 }
 
+// The rows that speak a protocol, each named by its type alone: a type's rows of every protocol
+// share the entry of its other per-type suites.
+std::vector<LineRow> ProtocolRows(int protocol)
+{
+  std::vector<LineRow> rows;
+  for (const LineRow& r : LineRows())
+    if (r.protocol == protocol) rows.push_back(r);
+  return rows;
+}
+
 // A plain read leaves nothing to save (the next read would ask to save what nobody edited), and
 // neither does what the program keeps up to date for a file (the clock it would write).
 void ExpectNothingToSave(PtyControllerBase& pc)
@@ -740,9 +750,22 @@ TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
   ExpectNothingToSave(pc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ModuleOverPty, ::testing::ValuesIn(LineRows()), [](const auto& info) {
-  return RowName(info.param.row) + "_protocol" + std::to_string(info.param.protocol);
-});
+std::string TypeName(const ::testing::TestParamInfo<LineRow>& info) { return RowName(info.param.row); }
+
+constexpr std::array kLineProtocols{2, 3, 4, 5};
+
+// A protocol a type speaks without a suite of its own would leave the type's transfers unproven.
+TEST(ModuleOverPtyRows, EveryProtocolOfTheTableHasItsSuite)
+{
+  for (const LineRow& r : LineRows())
+    EXPECT_NE(std::find(kLineProtocols.begin(), kLineProtocols.end(), r.protocol), kLineProtocols.end())
+        << RowName(r.row) << " protocol " << r.protocol;
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol2, ModuleOverPty, ::testing::ValuesIn(ProtocolRows(2)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol3, ModuleOverPty, ::testing::ValuesIn(ProtocolRows(3)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol4, ModuleOverPty, ::testing::ValuesIn(ProtocolRows(4)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol5, ModuleOverPty, ::testing::ValuesIn(ProtocolRows(5)), TypeName);
 
 // One type on each protocol: the 24-input 07-D3-02 on 2, the A4-D3-80 on 3, 4 and 5.
 std::vector<LineRow> BackToBackRows()
