@@ -768,17 +768,18 @@ INSTANTIATE_TEST_SUITE_P(Protocol4, ModuleOverPty, ::testing::ValuesIn(ProtocolR
 INSTANTIATE_TEST_SUITE_P(Protocol5, ModuleOverPty, ::testing::ValuesIn(ProtocolRows(5)), TypeName);
 
 // One type on each protocol: the 24-input 07-D3-02 on 2, the A4-D3-80 on 3, 4 and 5.
-std::vector<LineRow> BackToBackRows()
+std::vector<LineRow> BackToBackRows(int protocol)
 {
   std::vector<LineRow> rows;
-  for (const LineRow& r : LineRows())
+  for (const LineRow& r : ProtocolRows(protocol))
     if ((r.row.row.type == 0x07D302 && r.row.row.variant.empty()) || r.row.row.type == 0xA4D380) rows.push_back(r);
   return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows()), [](const auto& info) {
-  return RowName(info.param.row) + "_protocol" + std::to_string(info.param.protocol);
-});
+INSTANTIATE_TEST_SUITE_P(Protocol2, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows(2)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol3, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows(3)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol4, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows(4)), TypeName);
+INSTANTIATE_TEST_SUITE_P(Protocol5, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows(5)), TypeName);
 
 } // namespace
 } // namespace kxtest
