@@ -16,7 +16,8 @@
 #   suites' own tests (a suite named in BOUNDS or making pictures keeps an entry of its own).
 # Each entry's TIMEOUT fits its own cases: a suite named in BOUNDS may take that many seconds per
 # case (the longest its own waits allow), others 120 s per case of a row or a split suite; an entry of
-# plain suites 300 s and a minute for each suite beyond the first. The suites in WAITS get the label "waits". A suite named
+# plain suites 300 s and a minute for each suite beyond the first; a joined row the sum of its suites'
+# cases. The suites in WAITS get the label "waits". A suite named
 # "...Screenshots" makes review pictures and checks nothing: its entries carry the label
 # "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS). A name
 # given that no suite of the listing has fails the listing.
@@ -34,8 +35,6 @@ set(case_seconds 120)
 set(suite_seconds 300)
 set(group_size 8)
 
-# Appends the entry `id` running the cases `filter` of `suite`, `cases` of them; a fourth argument
-# marks a plain suite run whole.
 # Sets `out` to the seconds `cases` cases of `suite` may take, the start aside.
 function(kx_case_seconds out suite cases)
   set(per_case ${case_seconds})
@@ -48,6 +47,8 @@ function(kx_case_seconds out suite cases)
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# Appends the entry `id` running the cases `filter` of `suite`, `cases` of them; a fourth argument
+# marks a plain suite run whole.
 function(kx_entry id suite filter cases)
   set(named "")
   foreach(bound IN LISTS bounds)
