@@ -1,4 +1,6 @@
 #pragma once
+#include "support/RunUntil.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -72,14 +74,7 @@ private:
 // Runs the event loop until `done` holds or the generous limit passes; gives `done`'s last value.
 template <class Pred> bool SpinUntil(Pred done, int limitMs = 10000)
 {
-  QDeadlineTimer deadline(limitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop; // returns after a short slice, so the limit is checked even when nothing is posted
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return RunUntil(std::function<bool()>(std::move(done)), limitMs, 5);
 }
 
 inline std::vector<uint8_t> Pattern(size_t n)

@@ -7,18 +7,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace kxtest {
 
 // Runs the event loop until done() holds or ms have passed, looking every sliceMs; gives done().
+// One loop and one repeating timer for the whole wait: a loop and a timer made for every slice cost
+// a tenth of a core under the sanitizers while a test only waits.
 inline bool RunUntil(const std::function<bool()>& done, int ms, int sliceMs = 2)
 {
+  if (done()) return true;
   QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(sliceMs, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  if (deadline.hasExpired()) return false;
+  QEventLoop loop;
+  QTimer slice;
+  slice.setInterval(sliceMs);
+  bool asking = false;  // a done() that runs events of its own is not asked again from inside
+  QObject::connect(&slice, &QTimer::timeout, &loop, [&] {
+    if (std::exchange(asking, true)) return;
+    if (done() || deadline.hasExpired()) loop.quit();
+    asking = false;
+  });
+  slice.start();
+  loop.exec();
   return done();
 }
 
