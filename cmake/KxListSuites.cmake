@@ -5,8 +5,8 @@
 # and ctest -j spreads them:
 # - a parameterised suite in ROWS (a table of slow rows, such as one per device type) gets one entry
 #   per parameter, every test of that row;
-# - a suite in WAITS or WINDOWS (it waits on a line or a timer, or drives the program's window) one
-#   entry per test case;
+# - a suite in WAITS (it waits on a line or a timer) one entry per test case; a suite in WINDOWS (it
+#   drives the program's window) one entry per up to eight test cases, named by them joined by "+";
 # - the other suites (plain ones) up to eight to an entry, named by its suites joined by "+": a start
 #   of the executable under the sanitizers with Qt costs about half a CPU second, more than most
 #   suites' own tests (a suite named in BOUNDS or making pictures keeps an entry of its own).
@@ -93,10 +93,23 @@ function(kx_flush)
       string(REPLACE ";" ":" joined "${plain}")
       kx_entry("${suite}" "${suite}" "${joined}" ${n} whole)
     endif()
-  elseif(suite IN_LIST waits OR suite IN_LIST windows)
+  elseif(suite IN_LIST waits)
     foreach(c IN LISTS cases)
       kx_entry("${suite}.${c}" "${suite}" "${suite}.${c}" 1)
     endforeach()
+  elseif(suite IN_LIST windows)
+    # Up to eight cases an entry, named by them: each case makes its own window, and a start of the
+    # executable with its first window and its leak scan costs more than most cases.
+    set(chunk "")
+    foreach(c IN LISTS cases)
+      list(APPEND chunk "${c}")
+      list(LENGTH chunk n)
+      if(n EQUAL group_size)
+        kx_cases()
+        set(chunk "")
+      endif()
+    endforeach()
+    kx_cases()
   else()
     set(named "")
     foreach(bound IN LISTS bounds)
@@ -117,6 +130,17 @@ function(kx_flush)
   endif()
   set(text "${text}" PARENT_SCOPE)
 endfunction()
+
+# Writes the cases gathered in `chunk` of `suite` as one entry.
+macro(kx_cases)
+  if(chunk)
+    list(LENGTH chunk n)
+    string(REPLACE ";" "+" id "${chunk}")
+    list(TRANSFORM chunk PREPEND "${suite}." OUTPUT_VARIABLE filters)
+    string(REPLACE ";" ":" filter "${filters}")
+    kx_entry("${suite}.${id}" "${suite}" "${filter}" ${n})
+  endif()
+endmacro()
 
 # Writes the gathered plain suites as one entry: 300 s for the first, a minute for each further one.
 function(kx_group)
