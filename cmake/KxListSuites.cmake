@@ -5,8 +5,8 @@
 # and ctest -j spreads them:
 # - a parameterised suite in ROWS (a table of slow rows, such as one per device type) gets one entry
 #   per parameter, every test of that row;
-# - a suite in WAITS (it waits on a line or a timer) one entry per test case; a suite in WINDOWS (it
-#   drives the program's window) one entry per up to eight test cases, named by them joined by "+";
+# - a suite in WINDOWS (it drives the program's window) one entry per up to eight test cases, named
+#   by them joined by "+"; a suite in WAITS alone (it waits on a line or a timer) one per test case;
 # - the other suites (plain ones) up to eight to an entry, named by its suites joined by "+": a start
 #   of the executable under the sanitizers with Qt costs about half a CPU second, more than most
 #   suites' own tests (a suite named in BOUNDS or making pictures keeps an entry of its own).
@@ -93,13 +93,10 @@ function(kx_flush)
       string(REPLACE ";" ":" joined "${plain}")
       kx_entry("${suite}" "${suite}" "${joined}" ${n} whole)
     endif()
-  elseif(suite IN_LIST waits)
-    foreach(c IN LISTS cases)
-      kx_entry("${suite}.${c}" "${suite}" "${suite}.${c}" 1)
-    endforeach()
   elseif(suite IN_LIST windows)
     # Up to eight cases an entry, named by them: each case makes its own window, and a start of the
-    # executable with its first window and its leak scan costs more than most cases.
+    # executable with its first window and its leak scan costs more than most cases. A window suite
+    # that also waits keeps its label.
     set(chunk "")
     foreach(c IN LISTS cases)
       list(APPEND chunk "${c}")
@@ -110,6 +107,10 @@ function(kx_flush)
       endif()
     endforeach()
     kx_cases()
+  elseif(suite IN_LIST waits)
+    foreach(c IN LISTS cases)
+      kx_entry("${suite}.${c}" "${suite}" "${suite}.${c}" 1)
+    endforeach()
   else()
     set(named "")
     foreach(bound IN LISTS bounds)

@@ -95,7 +95,7 @@ endfunction()
 # WAITS names the suites that spend their time waiting on a line or a timer rather than computing: they
 # are labelled "waits", and scripts/run-tests.sh runs them beside the others instead of in a core's turn.
 # WINDOWS names the suites that drive the program's main window: one CTest entry per up to eight test
-# cases (WAITS: one per test case). BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
+# cases (a suite in WAITS alone: one per test case; one in both is labelled and runs in eights). BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
 function(kx_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ROWS;WAITS;WINDOWS;BOUNDS" ${ARGN})
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
