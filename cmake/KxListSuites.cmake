@@ -9,8 +9,8 @@
 #   entry, named by the suites joined by "+" and the row, so that one start of the executable serves
 #   the row's tests of every suite (a start under the sanitizers with Qt and the program's first
 #   window costs more than a row's tests of the lighter suites);
-# - a suite in WAITS or WINDOWS (it waits on a line or a timer, or drives the program's window) one
-#   entry per test case;
+# - a suite in WINDOWS (it drives the program's window) one entry per up to eight test cases, named
+#   by them joined by "+"; a suite in WAITS alone (it waits on a line or a timer) one per test case;
 # - the other suites (plain ones) up to eight to an entry, named by its suites joined by "+": a start
 #   of the executable under the sanitizers with Qt costs about half a CPU second, more than most
 #   suites' own tests (a suite named in BOUNDS or making pictures keeps an entry of its own).
@@ -124,7 +124,21 @@ function(kx_flush)
       string(REPLACE ";" ":" joined "${plain}")
       kx_entry("${suite}" "${suite}" "${joined}" ${n} whole)
     endif()
-  elseif(suite IN_LIST waits OR suite IN_LIST windows)
+  elseif(suite IN_LIST windows)
+    # Up to eight cases an entry, named by them: each case makes its own window, and a start of the
+    # executable with its first window and its leak scan costs more than most cases. A window suite
+    # that also waits keeps its label.
+    set(chunk "")
+    foreach(c IN LISTS cases)
+      list(APPEND chunk "${c}")
+      list(LENGTH chunk n)
+      if(n EQUAL group_size)
+        kx_cases()
+        set(chunk "")
+      endif()
+    endforeach()
+    kx_cases()
+  elseif(suite IN_LIST waits)
     foreach(c IN LISTS cases)
       kx_entry("${suite}.${c}" "${suite}" "${suite}.${c}" 1)
     endforeach()
@@ -148,6 +162,17 @@ function(kx_flush)
   endif()
   set(text "${text}" PARENT_SCOPE)
 endfunction()
+
+# Writes the cases gathered in `chunk` of `suite` as one entry.
+macro(kx_cases)
+  if(chunk)
+    list(LENGTH chunk n)
+    string(REPLACE ";" "+" id "${chunk}")
+    list(TRANSFORM chunk PREPEND "${suite}." OUTPUT_VARIABLE filters)
+    string(REPLACE ";" ":" filter "${filters}")
+    kx_entry("${suite}.${id}" "${suite}" "${filter}" ${n})
+  endif()
+endmacro()
 
 # Writes the gathered plain suites as one entry: 300 s for the first, a minute for each further one.
 function(kx_group)

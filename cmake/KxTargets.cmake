@@ -95,8 +95,8 @@ endfunction()
 # tests of all of them).
 # WAITS names the suites that spend their time waiting on a line or a timer rather than computing: they
 # are labelled "waits", and scripts/run-tests.sh runs them beside the others instead of in a core's turn.
-# WINDOWS names the suites that drive the program's main window. Both run one CTest entry per test
-# case. BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
+# WINDOWS names the suites that drive the program's main window: one CTest entry per up to eight test
+# cases (a suite in WAITS alone: one per test case; one in both is labelled and runs in eights). BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
 function(kx_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ROWS;JOINED;WAITS;WINDOWS;BOUNDS" ${ARGN})
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
@@ -113,8 +113,8 @@ function(kx_test folder)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
-  # The CTest entries (up to eight plain suites, a row of a parameterised one, a case of a waiting or
-  # window suite), listed after each build: a crash hides one entry only. Before the first build the
+  # The CTest entries (up to eight plain suites, a row of a parameterised one, a case of a waiting
+  # suite, up to eight cases of a window suite), listed after each build: a crash hides one entry only. Before the first build the
   # executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
   string(REPLACE ";" "," table_suites "${ARG_ROWS}")

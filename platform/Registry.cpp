@@ -251,7 +251,9 @@ bool Registry::LastWriteUnread()
 std::optional<std::pair<QString, SaveFault>> Registry::UnreadableFile()
 {
   const std::lock_guard lock(State().mutex);
-  const std::map<QString, SaveFault>& unreadable = State().unreadable;
+  std::map<QString, SaveFault>& unreadable = State().unreadable;
+  // A file gone since (its folder removed, the store moved elsewhere) holds nothing left unread.
+  std::erase_if(unreadable, [](const auto& noted) { return !QFileInfo::exists(noted.first); });
   if (unreadable.empty()) return std::nullopt;
   const auto latest = unreadable.find(State().latestUnreadable);
   return latest != unreadable.end() ? *latest : *unreadable.begin();

@@ -51,7 +51,7 @@ public:
   // replaced, so the values it holds are not lost (LastWriteFault says why it could not be read).
   static bool LastWriteUnread();
   // A settings file that is there and could not be read at its last reading, and why; its values
-  // read as absent.
+  // read as absent. A file gone since is no longer named.
   static std::optional<std::pair<QString, SaveFault>> UnreadableFile();
   bool KeyExists(const std::string& path) const;
 

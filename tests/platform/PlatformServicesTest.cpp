@@ -532,6 +532,8 @@ TEST_F(RegistryTest, AnUnreadableFileIsNamedAndNeverReplaced)
   EXPECT_EQ(Registry::UnreadableFile()->first, ini);
   EXPECT_TRUE(QFileInfo(ini + "/kept").isDir());
   ASSERT_TRUE(QDir(ini).removeRecursively());
+  // Gone, it holds nothing left unread: a later window of this process is not told of it.
+  EXPECT_FALSE(Registry::UnreadableFile());
 
   // A file its reader may not read, as root's is to another user: the child drops to nobody when the
   // test runs as root, where the file's mode would stop nothing.
