@@ -229,11 +229,25 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
   return out;
 }
 
+namespace {
+// Only a text with a combining mark or a Hangul jamo can change; the rest costs one scan.
+bool MayCompose(std::u16string_view text)
+{
+  return std::any_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x0300; });
+}
+} // namespace
+
 std::u16string ComposedText(std::u16string_view text)
 {
-  // Only a text with a combining mark or a Hangul jamo can change; the rest costs one scan.
-  if (std::none_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x0300; })) return std::u16string(text);
+  if (!MayCompose(text)) return std::u16string(text);
   return QString::fromUtf16(text.data(), qsizetype(text.size())).normalized(QString::NormalizationForm_C).toStdU16String();
+}
+
+std::u16string_view ComposedView(std::u16string_view text, std::u16string& store)
+{
+  if (!MayCompose(text)) return text;
+  store = ComposedText(text);
+  return store;
 }
 
 std::u16string PlainForm(char16_t ch)
@@ -268,14 +282,15 @@ std::u16string PlainForm(char16_t ch)
 
 std::string WideToCodePageFolded(std::u16string_view given, int codePage, std::u16string& folded, bool& lost)
 {
-  const std::u16string text = ComposedText(given);
+  std::u16string composed;
+  const std::u16string_view text = ComposedView(given, composed);
   std::string whole = WideToCodePage(text, codePage, lost);
   if (!lost) return whole;
   lost = false;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size();
-    const std::u16string_view one = std::u16string_view(text).substr(i, pair ? 2 : 1);
+    const std::u16string_view one = text.substr(i, pair ? 2 : 1);
     if (pair) ++i;
     bool missing = false;
     std::string bytes = WideToCodePage(one, codePage, missing);
