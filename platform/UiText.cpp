@@ -92,12 +92,20 @@ std::string UiToConsole(std::string_view text)
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::string QStringToUiLossy(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
-
-std::string QStringToUi(const QString& text)
+namespace {
+std::u16string_view Units(const QString& text)
 {
-  return WideToUi(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
+  return std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
 }
+} // namespace
+
+std::string QStringToUiLossy(const QString& text)
+{
+  std::u16string composed;
+  return WideToCodePage(ComposedView(Units(text), composed), UiCodePage());
+}
+
+std::string QStringToUi(const QString& text) { return WideToUi(Units(text)); }
 
 std::string QStringToUiAnyPage(const QString& text)
 {
