@@ -6,6 +6,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -45,29 +48,31 @@ const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 // conversion's state, so one is lent to one conversion at a time and never shared.
 class DescriptorPool {
 public:
-  iconv_t Take(const std::string& names, const char* to, const char* from)
+  // key: the code page and the direction (Converter::Key).
+  iconv_t Take(int key, int codePage, bool toWide)
   {
     {
       const std::lock_guard lock(mutex_);
-      if (const auto it = idle_.find(names); it != idle_.end()) {
+      if (const auto it = idle_.find(key); it != idle_.end()) {
         const iconv_t cd = it->second;
         idle_.erase(it);
         return cd;
       }
     }
-    return iconv_open(to, from);
+    const std::string name = IconvName(codePage);
+    return toWide ? iconv_open(kWideName, name.c_str()) : iconv_open(name.c_str(), kWideName);
   }
 
-  void Give(std::string names, iconv_t cd)
+  void Give(int key, iconv_t cd)
   {
     if (cd == kNoDescriptor) return;
     const std::lock_guard lock(mutex_);
-    idle_.emplace(std::move(names), cd);
+    idle_.emplace(key, cd);
   }
 
 private:
   std::mutex mutex_;
-  std::multimap<std::string, iconv_t> idle_;
+  std::multimap<int, iconv_t> idle_;
 };
 
 // Lives as long as the process: a text may be converted from another static's destructor or from a
@@ -78,15 +83,15 @@ DescriptorPool& Pool()
   return *pool;
 }
 
-// A conversion on a descriptor of its own for the pair of character sets, from its initial state.
+// A conversion between the code page and wide text on a descriptor of its own, from its initial state.
 class Converter {
 public:
-  Converter(const char* to, const char* from)
-      : names_(std::string(to) + '>' + from), cd_(Pool().Take(names_, to, from))
+  Converter(int codePage, bool toWide)
+      : key_(Key(codePage, toWide)), cd_(Pool().Take(key_, codePage, toWide))
   {
     if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
   }
-  ~Converter() { Pool().Give(std::move(names_), cd_); }
+  ~Converter() { Pool().Give(key_, cd_); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
@@ -121,9 +126,42 @@ public:
   }
 
 private:
-  std::string names_;
+  static int Key(int codePage, bool toWide) { return (codePage == 0 ? kMachineAnsiCodePage : codePage) * 2 + int(toWide); }
+
+  int key_;
   iconv_t cd_;
 };
+
+// The code pages whose codes below 128 are ASCII both ways: a text of those codes alone is the same
+// text in either form, and the texts of the interface and the devices mostly are. Such a text skips
+// the converter once the code page has shown it is available. The index of its bit; -1 for others.
+int AsciiSlot(int codePage)
+{
+  if (codePage == 0) codePage = kMachineAnsiCodePage;
+  if (codePage >= 1250 && codePage <= 1258) return codePage - 1250;
+  if (codePage >= 28591 && codePage <= 28599) return 9 + codePage - 28591;
+  switch (codePage) {
+  case 28603: return 18;
+  case 28605: return 19;
+  case 65001: return 20;
+  case 20127: return 21;
+  default: return -1;
+  }
+}
+
+std::atomic<std::uint32_t> g_asciiReady{0};
+
+bool AsciiReady(int slot) { return slot >= 0 && (g_asciiReady.load(std::memory_order_relaxed) >> slot & 1u); }
+
+void NoteAvailable(int slot)
+{
+  if (slot >= 0) g_asciiReady.fetch_or(1u << slot, std::memory_order_relaxed);
+}
+
+template <typename Unit> bool AllAscii(std::basic_string_view<Unit> text)
+{
+  return std::all_of(text.begin(), text.end(), [](Unit u) { return std::make_unsigned_t<Unit>(u) < 0x80; });
+}
 
 void RequireAvailable(const Converter& c, int codePage)
 {
@@ -134,13 +172,20 @@ void RequireAvailable(const Converter& c, int codePage)
 
 bool IsCodePageAvailable(int codePage)
 {
-  return Converter(kWideName, IconvName(codePage).c_str()).ok();
+  const int slot = AsciiSlot(codePage);
+  if (AsciiReady(slot)) return true;
+  const bool ok = Converter(codePage, true).ok();
+  if (ok) NoteAvailable(slot);
+  return ok;
 }
 
 std::u16string CodePageToWide(std::string_view text, int codePage)
 {
-  Converter c(kWideName, IconvName(codePage).c_str());
+  const int slot = AsciiSlot(codePage);
+  if (AsciiReady(slot) && AllAscii(text)) return std::u16string(text.begin(), text.end());
+  Converter c(codePage, true);
   RequireAvailable(c, codePage);
+  NoteAvailable(slot);
   std::u16string out;
   c.Run(text.data(), text.size(), out, [](char*& src, std::size_t& left, std::u16string& o) {
     o.push_back(static_cast<unsigned char>(*src));
@@ -159,8 +204,11 @@ std::string WideToCodePage(std::u16string_view text, int codePage)
 std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
 {
   lost = false;
-  Converter c(IconvName(codePage).c_str(), kWideName);
+  const int slot = AsciiSlot(codePage);
+  if (AsciiReady(slot) && AllAscii(text)) return std::string(text.begin(), text.end());
+  Converter c(codePage, false);
   RequireAvailable(c, codePage);
+  NoteAvailable(slot);
   std::string out;
   c.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t), out,
         [&lost](char*& src, std::size_t& left, std::string& o) {
@@ -181,11 +229,25 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
   return out;
 }
 
+namespace {
+// Only a text with a combining mark or a Hangul jamo can change; the rest costs one scan.
+bool MayCompose(std::u16string_view text)
+{
+  return std::any_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x0300; });
+}
+} // namespace
+
 std::u16string ComposedText(std::u16string_view text)
 {
-  // Only a text with a combining mark or a Hangul jamo can change; the rest costs one scan.
-  if (std::none_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x0300; })) return std::u16string(text);
+  if (!MayCompose(text)) return std::u16string(text);
   return QString::fromUtf16(text.data(), qsizetype(text.size())).normalized(QString::NormalizationForm_C).toStdU16String();
+}
+
+std::u16string_view ComposedView(std::u16string_view text, std::u16string& store)
+{
+  if (!MayCompose(text)) return text;
+  store = ComposedText(text);
+  return store;
 }
 
 std::u16string PlainForm(char16_t ch)
@@ -220,14 +282,15 @@ std::u16string PlainForm(char16_t ch)
 
 std::string WideToCodePageFolded(std::u16string_view given, int codePage, std::u16string& folded, bool& lost)
 {
-  const std::u16string text = ComposedText(given);
+  std::u16string composed;
+  const std::u16string_view text = ComposedView(given, composed);
   std::string whole = WideToCodePage(text, codePage, lost);
   if (!lost) return whole;
   lost = false;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size();
-    const std::u16string_view one = std::u16string_view(text).substr(i, pair ? 2 : 1);
+    const std::u16string_view one = text.substr(i, pair ? 2 : 1);
     if (pair) ++i;
     bool missing = false;
     std::string bytes = WideToCodePage(one, codePage, missing);

@@ -21,6 +21,9 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost);
 // The text composed (NFC): a letter given as its base and a combining mark ("a" + U+0301) becomes the
 // one letter ("á"), as every rule that follows compares whole letters.
 std::u16string ComposedText(std::u16string_view text);
+// The same as a view: the text itself where composing cannot change it (no unit from U+0300 up, as
+// most texts), else the composed text, kept in store.
+std::u16string_view ComposedView(std::u16string_view text, std::u16string& store);
 // The mark-free form plain text writes a character with ("ř" -> "r", "ß" -> "ss", "€" -> "EUR");
 // empty when it has none.
 std::u16string PlainForm(char16_t ch);

@@ -48,10 +48,11 @@ void AppendEscape(std::string& out, char16_t unit)
 std::string WideToUi(std::u16string_view given)
 {
   // Composed first: "a" + U+0301 is the "á" the code page holds, not an escaped mark.
-  const std::u16string text = ComposedText(given);
+  std::u16string composed;
+  const std::u16string_view text = ComposedView(given, composed);
   bool lost = false;
   std::string whole = WideToCodePage(text, UiCodePage(), lost);
-  if (!lost && text.find(kEscape) == std::u16string::npos) return whole;
+  if (!lost && text.find(kEscape) == std::u16string_view::npos) return whole;
   std::string out;
   for (char16_t unit : text) {
     bool missing = unit == kEscape;
@@ -91,9 +92,20 @@ std::string UiToConsole(std::string_view text)
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::string QStringToUiLossy(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
+namespace {
+std::u16string_view Units(const QString& text)
+{
+  return std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
+}
+} // namespace
 
-std::string QStringToUi(const QString& text) { return WideToUi(text.toStdU16String()); }
+std::string QStringToUiLossy(const QString& text)
+{
+  std::u16string composed;
+  return WideToCodePage(ComposedView(Units(text), composed), UiCodePage());
+}
+
+std::string QStringToUi(const QString& text) { return WideToUi(Units(text)); }
 
 std::string QStringToUiAnyPage(const QString& text)
 {

@@ -29,6 +29,31 @@ TEST(CodePage, ConvertsBothWays)
   }
 }
 
+// A text of ASCII codes alone is taken as it stands on the pages that hold ASCII below 128: it must
+// read as the converter reads it, before and after the page is known, and with a letter beside it.
+TEST(CodePage, AsciiCodesReadAsTheConverterReadsThem)
+{
+  std::string ascii;
+  std::u16string wide;
+  for (int c = 0; c < 128; ++c) {
+    ascii += char(c);
+    wide += char16_t(c);
+  }
+  for (int page : {0, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 28591, 28592, 28595, 28599, 28603,
+                   28605, 65001, 20127}) {
+    if (!IsCodePageAvailable(page)) continue;
+    const std::u16string mixed = CodePageToWide(ascii + "À", page);
+    ASSERT_GE(mixed.size(), wide.size()) << page;
+    EXPECT_EQ(mixed.substr(0, wide.size()), wide) << page;
+    for (int round = 0; round < 2; ++round) {
+      bool lost = true;
+      EXPECT_EQ(CodePageToWide(ascii, page), wide) << page;
+      EXPECT_EQ(WideToCodePage(wide, page, lost), ascii) << page;
+      EXPECT_FALSE(lost) << page;
+    }
+  }
+}
+
 TEST(CodePage, UndefinedBytesKeepTheirValue)
 {
   EXPECT_EQ(CodePageToWide("a\x81" "b\x98", 1250), u"a\u0081b\u0098");
