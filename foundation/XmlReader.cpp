@@ -448,7 +448,7 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
   }
   const auto note = [&node](std::vector<std::string>* list, const std::vector<std::string>& names) {
-    if (!list) return;
+    if (!list || names.empty()) return;
     const std::string path = node.GetPath();
     for (const std::string& name : names)
       list->push_back((path.empty() ? "" : path + "/") + "@" +

@@ -489,15 +489,20 @@ bool VZelXmlNode::AttributeDecodes(const std::string& name) const
   return !quoted || xmltext::FindUndecodableReference(value) == std::string::npos;
 }
 
-std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const
+std::string_view VZelXmlNode::RawAttributeValue(const std::string& name) const
 {
   int pos, total, offset;
   switch (LocateAttribute(name, pos, total, offset)) {
   case AttrAbsent: return {};
-  case AttrBare: return u"\"\"";
+  case AttrBare: return "\"\"";
   default:
-    return xmltext::XmlTextToWide(startTag_.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset)));
+    return std::string_view(startTag_).substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
   }
+}
+
+std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const
+{
+  return xmltext::XmlTextToWide(RawAttributeValue(name));
 }
 
 void VZelXmlNode::SetAttribute(const std::string& name, const std::string& value, bool addIfMissing)
@@ -549,28 +554,72 @@ VZelXmlNode* VZelXmlNode::FindChildByAttribute(const std::string& name, const st
   return nullptr;
 }
 
+namespace {
+
+// Text whose escaped form is its character form: ASCII without references (nor a NUL, which ends
+// the decoded text early).
+bool ReadsAsWritten(std::string_view raw)
+{
+  for (const char c : raw)
+    if (c == '&' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether two escaped texts read the same. Texts that read as written differ as they are written,
+// so only others are decoded, the key of a match against each of many siblings once.
+class SameReading {
+public:
+  explicit SameReading(std::string_view wanted) : wanted_(wanted), plain_(ReadsAsWritten(wanted)) {}
+  bool operator()(std::string_view raw)
+  {
+    if (raw == wanted_) return true;
+    if (plain_ && ReadsAsWritten(raw)) return false;
+    return xmltext::XmlTextToWide(raw) == Decoded();
+  }
+  bool ReadsEmpty()
+  {
+    if (wanted_.empty()) return true;
+    return !plain_ && Decoded().empty();
+  }
+
+private:
+  const std::u16string& Decoded()
+  {
+    if (!decoded_) decoded_ = xmltext::XmlTextToWide(wanted_);
+    return *decoded_;
+  }
+
+  std::string_view wanted_;
+  bool plain_;
+  std::optional<std::u16string> decoded_;
+};
+
+} // namespace
+
 VZelXmlNode* VZelXmlNode::FindChild(const std::string& tag) const
 {
   if (!children_) return nullptr;
   std::string rest = tag;
   const std::string wanted = xmltext::CutFirstWord(rest);
   const std::string key = GetKeyAttribute();
-  std::u16string keyValue;
+  std::string keyText;
   if (!key.empty()) {
     std::string itemName, itemValue;
     while (xmltext::CutNameValueItem(rest, itemName, itemValue))
       if (xmltext::SameTextAscii(itemName, key)) {
-        keyValue = xmltext::XmlTextToWide(itemValue);
+        keyText = std::move(itemValue);
         break;
       }
   }
+  SameReading sameKey(keyText);
   VZelXmlNode* last = nullptr;
   for (const auto& child : *children_) {
-    if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
-    if (child->GetAttributeRawW(key) == keyValue) return child.get();
+    if (!xmltext::SameTextAscii(std::string_view(child->startTag_).substr(0, static_cast<std::size_t>(child->nameLength_)), wanted))
+      continue;
+    if (key.empty() || sameKey(child->RawAttributeValue(key))) return child.get();
     last = child.get();
   }
-  if (!key.empty() && !keyValue.empty()) return nullptr;
+  if (!key.empty() && !sameKey.ReadsEmpty()) return nullptr;
   return last;
 }
 
