@@ -513,7 +513,10 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (empty) tag.remove_suffix(1);
   const std::string_view name = ElementName(tag);
 
-  if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) mode = VZelXmlLoadMode::Rebuild;
+  if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) {
+    mode = VZelXmlLoadMode::Rebuild;
+    rebuilt_.insert(&node);
+  }
   bool keepBlanks = false;
   if (mode == VZelXmlLoadMode::Rebuild) {
     node.Clear(false);

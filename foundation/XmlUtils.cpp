@@ -160,6 +160,31 @@ std::unique_ptr<VZelXmlNode> VZelXmlNode::DeepCopy() const
   return copy;
 }
 
+void VZelXmlNode::TakeMergeOf(VZelXmlNode& merged, const std::function<bool(const VZelXmlNode*)>& rebuilt)
+{
+  const bool readAnew = rebuilt(&merged);
+  if (readAnew) {
+    // Read anew as a whole: its children are the merged copy's.
+    Clear(false);
+    if (merged.children_) {
+      children_ = std::move(merged.children_);
+      merged.children_.reset();
+      for (auto& child : *children_) child->parent_ = this;
+    }
+  } else if (children_ && merged.children_) {
+    // A merge neither adds nor removes children of an element it does not rebuild.
+    const std::size_t count = std::min(children_->size(), merged.children_->size());
+    for (std::size_t i = 0; i < count; ++i) (*children_)[i]->TakeMergeOf(*(*merged.children_)[i], rebuilt);
+  }
+  if (merged.extra_) SetRawText(merged.extra_->Text);
+  else SetRawText({});
+  if (startTag_ != merged.startTag_ || readAnew) {
+    startTag_ = std::move(merged.startTag_);
+    nameLength_ = merged.nameLength_;
+    NotifyChanged(this);
+  }
+}
+
 void VZelXmlNode::TakeContentOf(VZelXmlNode& other)
 {
   Clear(false);
@@ -691,7 +716,25 @@ bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode,
   // A failed read must leave this tree as it was, so it first goes into a scratch tree.
   bool differs = false;
   bool ok;
-  if (mode == VZelXmlLoadMode::Merge) {
+  if (mode == VZelXmlLoadMode::Merge && !parent_) {
+    // Merged into a copy, what the merge gave is then taken node by node: the nodes stay, so what
+    // points into the tree still does, and the document is read once.
+    auto scratch = DeepCopy();
+    std::vector<std::string> unusedHere, twiceHere;
+    VZelXmlReader reader(bytes, flags);
+    reader.CollectUnused(unused ? &unusedHere : nullptr);
+    reader.CollectTwice(twice ? &twiceHere : nullptr);
+    ok = reader.ReadDocument(*scratch, mode, errorText, errorPos, differs);
+    if (ok) {
+      const auto& rebuilt = reader.Rebuilt();
+      TakeMergeOf(*scratch, [&rebuilt](const VZelXmlNode* node) { return rebuilt.count(node) > 0; });
+      SetDeclaration(scratch->GetDeclaration());
+      SetHasBom(scratch->GetHasBom());
+      if (unused) unused->insert(unused->end(), unusedHere.begin(), unusedHere.end());
+      if (twice) twice->insert(twice->end(), twiceHere.begin(), twiceHere.end());
+    }
+  } else if (mode == VZelXmlLoadMode::Merge) {
+    // Below a root the paths named in the lists run through the node's parents, which a copy lacks.
     auto scratch = DeepCopy();
     ok = VZelXmlReader(bytes, flags).ReadDocument(*scratch, mode, errorText, errorPos, differs);
     if (ok) {

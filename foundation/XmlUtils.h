@@ -212,6 +212,8 @@ private:
   void ReplaceStartTagRange(const std::string& text, int pos, int count);
   std::unique_ptr<VZelXmlNode> DeepCopy() const;
   void TakeContentOf(VZelXmlNode& other);
+  // What a merge gave a DeepCopy of this tree; rebuilt names the copy's nodes read anew as a whole.
+  void TakeMergeOf(VZelXmlNode& merged, const std::function<bool(const VZelXmlNode*)>& rebuilt);
 
   std::string startTag_;
   int nameLength_ = 0;
