@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -670,11 +671,19 @@ VZelXmlNode* VZelXmlNode::SelectChild(const std::string& step) const
   for (const auto& child : *children_) {
     if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
     bool keep = true;
-    for (const Condition& c : conditions)
-      if (xmltext::XmlTextToWide(xmltext::WideToSystem(child->GetAttributeW(c.attribute))) != c.value) {
+    for (const Condition& c : conditions) {
+      // A value that reads as written goes through the conversions below unchanged.
+      bool quoted = false;
+      const std::string value = child->QuotedAttributeValue(c.attribute, quoted);
+      const bool same = ReadsAsWritten(value)
+                            ? std::equal(value.begin(), value.end(), c.value.begin(), c.value.end(),
+                                         [](char a, char16_t b) { return char16_t(a) == b; })
+                            : xmltext::XmlTextToWide(xmltext::WideToSystem(child->GetAttributeW(c.attribute))) == c.value;
+      if (!same) {
         keep = false;
         break;
       }
+    }
     if (keep) last = child.get();
   }
   return last;

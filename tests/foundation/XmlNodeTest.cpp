@@ -101,6 +101,11 @@ TEST_F(XmlFindChildTest, SelectsByConditionList)
   EXPECT_EQ(root->SelectChild("Input[]"), second);
   EXPECT_EQ(root->SelectChild("Input[@name=9]"), nullptr);
   EXPECT_EQ(root->SelectChild("Input[name]"), nullptr); // no at sign: ends, selects nothing here
+  // A condition compares what the value reads, references decoded.
+  VZelXmlNode* third = root->AddChild("Input name=\"&#65;&amp;\"");
+  EXPECT_EQ(root->SelectChild("Input[@name=A&]"), third);
+  EXPECT_EQ(root->SelectChild("Input[@name=&#65;&amp;]"), nullptr);
+  EXPECT_EQ(root->SelectChild("Input[@name=2]"), second);
 }
 
 // A key matches by what it reads, however either side writes it: references, UTF-8, a bare name.
