@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,25 @@ void BM_ReadLibxml2(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 
+// The same bytes merged into a tree of them, its groups and settings matched by their names, as a
+// configuration file is merged into a module's document.
+void BM_MergeZel(benchmark::State& state)
+{
+  const std::string& doc = Document();
+  VZelXmlNode root;
+  std::string text;
+  std::int64_t pos;
+  root.LoadFromString(doc, VZelXmlLoadMode::Rebuild, 0, text, pos);
+  root.SetKeyAttribute("name");
+  for (int g = 0; g < root.GetChildCount(); ++g) root.GetChild(g)->SetKeyAttribute("name");
+  for (auto _ : state) {
+    std::vector<std::string> unused;
+    if (!root.LoadFromString(doc, VZelXmlLoadMode::Merge, 0, text, pos, nullptr, &unused)) state.SkipWithError(text.c_str());
+    benchmark::DoNotOptimize(unused.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+}
+
 void BM_WriteZel(benchmark::State& state)
 {
   const std::string& doc = Document();
@@ -90,6 +110,7 @@ void BM_DocumentSize(benchmark::State& state)
 BENCHMARK(BM_DocumentSize);
 BENCHMARK(BM_ReadZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLibxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLibxml2)->Unit(benchmark::kMillisecond);
 

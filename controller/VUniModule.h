@@ -219,8 +219,9 @@ public:
   bool SaveXml(const QString& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
   // The values of the configuration that its XML file cannot hold (no element, or one of a narrower
   // range): the document, loaded aside as a file is loaded, gives another image there. One line
-  // each, named for the user; empty when the file carries every value.
-  std::vector<std::string> XmlLeavesBehind();
+  // each, named for the user; empty when the file carries every value. document (optional) gets the
+  // document compared.
+  std::vector<std::string> XmlLeavesBehind(std::string* document = nullptr);
   bool LoadEep(QIODevice& file);
   bool SaveEep(QIODevice& file);
 

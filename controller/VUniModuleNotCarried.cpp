@@ -99,11 +99,12 @@ std::string AddressText(int address)
 
 } // namespace
 
-std::vector<std::string> VUniModule::XmlLeavesBehind()
+std::vector<std::string> VUniModule::XmlLeavesBehind(std::string* documentOut)
 {
   if (!CurrentModule()) return {};
   UpdateXml();
   const std::string document = Xml->SaveToString();
+  if (documentOut) *documentOut = document;
   const auto showing = [](VConfigByteArray& image) {
     std::vector<uint8_t> bytes(size_t(std::max(image.GetUsedLength(), 0)));
     for (size_t a = 0; a < bytes.size(); ++a) bytes[a] = image.GetShowingByte(int(a));

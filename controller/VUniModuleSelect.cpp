@@ -280,8 +280,9 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
   const int prevMajor = held.MajorVersion, prevMinor = held.MinorVersion;
   if (result == CreateeepTransfer) {
     try {
-      leftBehind = XmlLeavesBehind();
-      const std::string text = Xml->SaveToString();
+      std::string text;
+      leftBehind = XmlLeavesBehind(&text);
+      if (text.empty()) text = Xml->SaveToString();
       saved.setData(text.data(), qsizetype(text.size()));
       haveSaved = saved.open(QIODevice::ReadOnly);
     } catch (const std::exception& e) {

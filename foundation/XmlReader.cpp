@@ -448,7 +448,7 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
   }
   const auto note = [&node](std::vector<std::string>* list, const std::vector<std::string>& names) {
-    if (!list) return;
+    if (!list || names.empty()) return;
     const std::string path = node.GetPath();
     for (const std::string& name : names)
       list->push_back((path.empty() ? "" : path + "/") + "@" +
@@ -513,7 +513,10 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (empty) tag.remove_suffix(1);
   const std::string_view name = ElementName(tag);
 
-  if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) mode = VZelXmlLoadMode::Rebuild;
+  if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) {
+    mode = VZelXmlLoadMode::Rebuild;
+    rebuilt_.insert(&node);
+  }
   bool keepBlanks = false;
   if (mode == VZelXmlLoadMode::Rebuild) {
     node.Clear(false);

@@ -22,6 +22,8 @@ public:
   // Merging: the paths of elements given again for an element already read go to list, and of
   // attributes given again in one tag; the first one's content stays.
   void CollectTwice(std::vector<std::string>* list) { twice_ = list; }
+  // Merging: the nodes read anew as a whole, for their content is rebuilt on load.
+  const std::unordered_set<const VZelXmlNode*>& Rebuilt() const { return rebuilt_; }
 
 private:
   // A tag read, or why none was: the bytes ended before a "<", another byte stood there, or the bytes
@@ -65,4 +67,5 @@ private:
   std::vector<std::string>* unused_ = nullptr;
   std::vector<std::string>* twice_ = nullptr;
   std::unordered_set<const VZelXmlNode*> merged_;
+  std::unordered_set<const VZelXmlNode*> rebuilt_;
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -158,6 +159,31 @@ std::unique_ptr<VZelXmlNode> VZelXmlNode::DeepCopy() const
     }
   }
   return copy;
+}
+
+void VZelXmlNode::TakeMergeOf(VZelXmlNode& merged, const std::function<bool(const VZelXmlNode*)>& rebuilt)
+{
+  const bool readAnew = rebuilt(&merged);
+  if (readAnew) {
+    // Read anew as a whole: its children are the merged copy's.
+    Clear(false);
+    if (merged.children_) {
+      children_ = std::move(merged.children_);
+      merged.children_.reset();
+      for (auto& child : *children_) child->parent_ = this;
+    }
+  } else if (children_ && merged.children_) {
+    // A merge neither adds nor removes children of an element it does not rebuild.
+    const std::size_t count = std::min(children_->size(), merged.children_->size());
+    for (std::size_t i = 0; i < count; ++i) (*children_)[i]->TakeMergeOf(*(*merged.children_)[i], rebuilt);
+  }
+  if (merged.extra_) SetRawText(merged.extra_->Text);
+  else SetRawText({});
+  if (startTag_ != merged.startTag_ || readAnew) {
+    startTag_ = std::move(merged.startTag_);
+    nameLength_ = merged.nameLength_;
+    NotifyChanged(this);
+  }
 }
 
 void VZelXmlNode::TakeContentOf(VZelXmlNode& other)
@@ -489,15 +515,20 @@ bool VZelXmlNode::AttributeDecodes(const std::string& name) const
   return !quoted || xmltext::FindUndecodableReference(value) == std::string::npos;
 }
 
-std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const
+std::string_view VZelXmlNode::RawAttributeValue(const std::string& name) const
 {
   int pos, total, offset;
   switch (LocateAttribute(name, pos, total, offset)) {
   case AttrAbsent: return {};
-  case AttrBare: return u"\"\"";
+  case AttrBare: return "\"\"";
   default:
-    return xmltext::XmlTextToWide(startTag_.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset)));
+    return std::string_view(startTag_).substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
   }
+}
+
+std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const
+{
+  return xmltext::XmlTextToWide(RawAttributeValue(name));
 }
 
 void VZelXmlNode::SetAttribute(const std::string& name, const std::string& value, bool addIfMissing)
@@ -549,28 +580,72 @@ VZelXmlNode* VZelXmlNode::FindChildByAttribute(const std::string& name, const st
   return nullptr;
 }
 
+namespace {
+
+// Text whose escaped form is its character form: ASCII without references (nor a NUL, which ends
+// the decoded text early).
+bool ReadsAsWritten(std::string_view raw)
+{
+  for (const char c : raw)
+    if (c == '&' || c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether two escaped texts read the same. Texts that read as written differ as they are written,
+// so only others are decoded, the key of a match against each of many siblings once.
+class SameReading {
+public:
+  explicit SameReading(std::string_view wanted) : wanted_(wanted), plain_(ReadsAsWritten(wanted)) {}
+  bool operator()(std::string_view raw)
+  {
+    if (raw == wanted_) return true;
+    if (plain_ && ReadsAsWritten(raw)) return false;
+    return xmltext::XmlTextToWide(raw) == Decoded();
+  }
+  bool ReadsEmpty()
+  {
+    if (wanted_.empty()) return true;
+    return !plain_ && Decoded().empty();
+  }
+
+private:
+  const std::u16string& Decoded()
+  {
+    if (!decoded_) decoded_ = xmltext::XmlTextToWide(wanted_);
+    return *decoded_;
+  }
+
+  std::string_view wanted_;
+  bool plain_;
+  std::optional<std::u16string> decoded_;
+};
+
+} // namespace
+
 VZelXmlNode* VZelXmlNode::FindChild(const std::string& tag) const
 {
   if (!children_) return nullptr;
   std::string rest = tag;
   const std::string wanted = xmltext::CutFirstWord(rest);
   const std::string key = GetKeyAttribute();
-  std::u16string keyValue;
+  std::string keyText;
   if (!key.empty()) {
     std::string itemName, itemValue;
     while (xmltext::CutNameValueItem(rest, itemName, itemValue))
       if (xmltext::SameTextAscii(itemName, key)) {
-        keyValue = xmltext::XmlTextToWide(itemValue);
+        keyText = std::move(itemValue);
         break;
       }
   }
+  SameReading sameKey(keyText);
   VZelXmlNode* last = nullptr;
   for (const auto& child : *children_) {
-    if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
-    if (child->GetAttributeRawW(key) == keyValue) return child.get();
+    if (!xmltext::SameTextAscii(std::string_view(child->startTag_).substr(0, static_cast<std::size_t>(child->nameLength_)), wanted))
+      continue;
+    if (key.empty() || sameKey(child->RawAttributeValue(key))) return child.get();
     last = child.get();
   }
-  if (!key.empty() && !keyValue.empty()) return nullptr;
+  if (!key.empty() && !sameKey.ReadsEmpty()) return nullptr;
   return last;
 }
 
@@ -596,11 +671,19 @@ VZelXmlNode* VZelXmlNode::SelectChild(const std::string& step) const
   for (const auto& child : *children_) {
     if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
     bool keep = true;
-    for (const Condition& c : conditions)
-      if (xmltext::XmlTextToWide(xmltext::WideToSystem(child->GetAttributeW(c.attribute))) != c.value) {
+    for (const Condition& c : conditions) {
+      // A value that reads as written goes through the conversions below unchanged.
+      bool quoted = false;
+      const std::string value = child->QuotedAttributeValue(c.attribute, quoted);
+      const bool same = ReadsAsWritten(value)
+                            ? std::equal(value.begin(), value.end(), c.value.begin(), c.value.end(),
+                                         [](char a, char16_t b) { return char16_t(a) == b; })
+                            : xmltext::XmlTextToWide(xmltext::WideToSystem(child->GetAttributeW(c.attribute))) == c.value;
+      if (!same) {
         keep = false;
         break;
       }
+    }
     if (keep) last = child.get();
   }
   return last;
@@ -642,7 +725,25 @@ bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode,
   // A failed read must leave this tree as it was, so it first goes into a scratch tree.
   bool differs = false;
   bool ok;
-  if (mode == VZelXmlLoadMode::Merge) {
+  if (mode == VZelXmlLoadMode::Merge && !parent_) {
+    // Merged into a copy, what the merge gave is then taken node by node: the nodes stay, so what
+    // points into the tree still does, and the document is read once.
+    auto scratch = DeepCopy();
+    std::vector<std::string> unusedHere, twiceHere;
+    VZelXmlReader reader(bytes, flags);
+    reader.CollectUnused(unused ? &unusedHere : nullptr);
+    reader.CollectTwice(twice ? &twiceHere : nullptr);
+    ok = reader.ReadDocument(*scratch, mode, errorText, errorPos, differs);
+    if (ok) {
+      const auto& rebuilt = reader.Rebuilt();
+      TakeMergeOf(*scratch, [&rebuilt](const VZelXmlNode* node) { return rebuilt.count(node) > 0; });
+      SetDeclaration(scratch->GetDeclaration());
+      SetHasBom(scratch->GetHasBom());
+      if (unused) unused->insert(unused->end(), unusedHere.begin(), unusedHere.end());
+      if (twice) twice->insert(twice->end(), twiceHere.begin(), twiceHere.end());
+    }
+  } else if (mode == VZelXmlLoadMode::Merge) {
+    // Below a root the paths named in the lists run through the node's parents, which a copy lacks.
     auto scratch = DeepCopy();
     ok = VZelXmlReader(bytes, flags).ReadDocument(*scratch, mode, errorText, errorPos, differs);
     if (ok) {

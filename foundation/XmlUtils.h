@@ -207,9 +207,13 @@ private:
   VZelXMLNode_advanced& Extra();
   // An attribute's value between its quotes, escaped as written (quoted false for an unquoted one).
   std::string QuotedAttributeValue(const std::string& name, bool& quoted) const;
+  // The value as GetAttributeRawW decodes it: quotes and references as written, "\"\"" for a bare name.
+  std::string_view RawAttributeValue(const std::string& name) const;
   void ReplaceStartTagRange(const std::string& text, int pos, int count);
   std::unique_ptr<VZelXmlNode> DeepCopy() const;
   void TakeContentOf(VZelXmlNode& other);
+  // What a merge gave a DeepCopy of this tree; rebuilt names the copy's nodes read anew as a whole.
+  void TakeMergeOf(VZelXmlNode& merged, const std::function<bool(const VZelXmlNode*)>& rebuilt);
 
   std::string startTag_;
   int nameLength_ = 0;

@@ -101,7 +101,46 @@ TEST_F(XmlFindChildTest, SelectsByConditionList)
   EXPECT_EQ(root->SelectChild("Input[]"), second);
   EXPECT_EQ(root->SelectChild("Input[@name=9]"), nullptr);
   EXPECT_EQ(root->SelectChild("Input[name]"), nullptr); // no at sign: ends, selects nothing here
+  // A condition compares what the value reads, references decoded.
+  VZelXmlNode* third = root->AddChild("Input name=\"&#65;&amp;\"");
+  EXPECT_EQ(root->SelectChild("Input[@name=A&]"), third);
+  EXPECT_EQ(root->SelectChild("Input[@name=&#65;&amp;]"), nullptr);
+  EXPECT_EQ(root->SelectChild("Input[@name=2]"), second);
 }
+
+// A key matches by what it reads, however either side writes it: references, UTF-8, a bare name.
+struct KeyWriting {
+  const char* held;   // the child's key attribute as its tag holds it
+  const char* sought; // the key as the tag looked for gives it
+  bool same;
+};
+
+class XmlKeyWritings : public ::testing::TestWithParam<KeyWriting> {};
+
+TEST_P(XmlKeyWritings, MatchWhatTheKeyReads)
+{
+  const KeyWriting& w = GetParam();
+  VZelXmlNode root;
+  std::string text;
+  std::int64_t pos = 0;
+  ASSERT_TRUE(root.LoadFromString(std::string("<?xml?><Inputs><Input x=\"0\"/><Input ") + w.held + "/></Inputs>",
+                                  VZelXmlLoadMode::Rebuild, 0, text, pos))
+      << text;
+  root.SetKeyAttribute("name");
+  EXPECT_EQ(root.FindChild(std::string("Input name=") + w.sought), w.same ? root.GetChild(1) : nullptr)
+      << w.held << " / " << w.sought;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, XmlKeyWritings,
+    ::testing::Values(KeyWriting{"name=\"A\"", "\"A\"", true}, KeyWriting{"name=\"A\"", "\"&#65;\"", true},
+                      KeyWriting{"name=\"&#x41;\"", "\"A\"", true}, KeyWriting{"name=\"a&amp;b\"", "\"a&#38;b\"", true},
+                      KeyWriting{"name=\"\xC4\x8C\"", "\"&#268;\"", true},
+                      KeyWriting{"name=\"\xC4\x8C\"", "\"\xC4\x8C\"", true},
+                      KeyWriting{"name=\"\xC4\x8C\"", "\"C\"", false}, KeyWriting{"name=\"A\"", "\"a\"", false},
+                      KeyWriting{"name=\"A\"", "\"B\"", false}, KeyWriting{"name=\"&#65;\"", "\"&#66;\"", false},
+                      KeyWriting{"NAME=\"1\"", "\"1\"", true}, KeyWriting{"name=1 ", "1", true},
+                      KeyWriting{"name=1 ", "\"1\"", false}, KeyWriting{"other=\"1\"", "\"1\"", false}));
 
 TEST(XmlNodePaths, FindPathWalksAndCreates)
 {

@@ -556,6 +556,31 @@ TEST_F(XmlMergeTest, MergesByKeyAndRebuildsFlaggedNode)
   EXPECT_EQ(list->GetChild(1)->GetRawText(), "y");
 }
 
+// Every node stays where it was, also those of a list the file leaves out, and a merge into a node
+// below the root names what it left out through the node's parents.
+TEST_F(XmlMergeTest, KeepsEveryNodeItDoesNotRebuild)
+{
+  VZelXmlNode* a = root->GetChild(0);
+  VZelXmlNode* item = list->GetChild(0);
+  ASSERT_TRUE(Read(*root, "<?xml?><EEPROMmap><Setting name=\"A\" v=\"1\">7</Setting></EEPROMmap>", VZelXmlLoadMode::Merge).ok);
+  EXPECT_EQ(root->GetChild(0), a);
+  EXPECT_EQ(a->StartTag(), "Setting name=\"A\" v=\"1\"");
+  EXPECT_EQ(a->GetRawText(), "7");
+  EXPECT_EQ(root->GetChild(1)->GetRawText(), "2");
+  ASSERT_EQ(list->GetChild(0), item);
+  EXPECT_EQ(item->GetRawText(), "default");
+
+  VZelXmlNode* inner = list->GetChild(0);
+  std::vector<std::string> unused, twice;
+  std::string text;
+  std::int64_t pos = 0;
+  ASSERT_TRUE(inner->LoadFromString("<?xml?><Item>n<Gone/><Gone/></Item>", VZelXmlLoadMode::Merge, 0, text, pos,
+                                    nullptr, &unused, &twice))
+      << text;
+  EXPECT_EQ(inner->GetRawText(), "n");
+  EXPECT_EQ(unused, (std::vector<std::string>{"List[name=]/Item/Gone", "List[name=]/Item/Gone"}));
+}
+
 TEST_F(XmlMergeTest, OtherRootIsReadThroughAndReported)
 {
   bool differs = false;
