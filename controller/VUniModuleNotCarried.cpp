@@ -6,6 +6,7 @@
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "model/ModelServices.h"
+#include "model/TimeValues.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -102,6 +103,8 @@ std::string AddressText(int address)
 std::vector<std::string> VUniModule::XmlLeavesBehind(std::string* documentOut)
 {
   if (!CurrentModule()) return {};
+  // The clock values refilled at each layout are no values of the file: both layouts take one time.
+  const WriteClockHold sameClock;
   UpdateXml();
   const std::string document = Xml->SaveToString();
   if (documentOut) *documentOut = document;

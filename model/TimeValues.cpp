@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -40,9 +41,23 @@ ClockParts Decode(platform::TDateTime t)
   return p;
 }
 
-// The PC clock plus 10 s, the time the value reaches the device.
+int g_clockHolds = 0;
+struct HeldClock {
+  bool taken = false;
+  platform::TDateTime local = 0, utc = 0;
+} g_heldClock;
+
+// The PC clock plus 10 s, the time the value reaches the device; under a hold, the time of its first
+// refill.
 ClockParts ClockForWrite(bool local)
 {
+  if (g_clockHolds > 0) {
+    if (!std::exchange(g_heldClock.taken, true)) {
+      g_heldClock.local = platform::Now();
+      g_heldClock.utc = platform::NowUtc();
+    }
+    return Decode((local ? g_heldClock.local : g_heldClock.utc) + 10.0 / 86400.0);
+  }
   return Decode((local ? platform::Now() : platform::NowUtc()) + 10.0 / 86400.0);
 }
 
@@ -56,6 +71,13 @@ std::string Format(const char* format, auto... args)
 }
 
 } // namespace
+
+WriteClockHold::WriteClockHold() { ++g_clockHolds; }
+
+WriteClockHold::~WriteClockHold()
+{
+  if (--g_clockHolds == 0) g_heldClock.taken = false;
+}
 
 int VSVBA_Fixed2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {

@@ -8,6 +8,17 @@
 #include <memory>
 #include <string>
 
+// While one lives, every clock value the program refills at a write takes one and the same time,
+// the time of the first refill: two layouts compared byte by byte then differ only where their
+// settings do, not where the second turned between them.
+class WriteClockHold {
+public:
+  WriteClockHold();
+  ~WriteClockHold();
+  WriteClockHold(const WriteClockHold&) = delete;
+  WriteClockHold& operator=(const WriteClockHold&) = delete;
+};
+
 // A 4-byte value; as a week time: seconds, minutes, hours (packed BCD) and the day (a plain number).
 class VSVBA_4 : public VSettingVarByteArray {
 public:

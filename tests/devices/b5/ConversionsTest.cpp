@@ -14,6 +14,7 @@
 #include "foundation/XmlUtils.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/WordCodes.h"
+#include "platform/Clock.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -854,6 +855,33 @@ TEST(ConversionCases, TheSupplyWatchInputsMemoryIsToldWhereItHasNoPlace)
   ASSERT_EQ(rig.controller->Createeep(VPluggedMemoryMapA0__D3__02_v2::Type, "", 2, 0, CreateeepConnect, nullptr),
             CreateeepTransfer);
   EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{"DIN " + ConvCaption(file, path) + ": NotCarriedField_Remember"});
+}
+
+// A clock that moves a second and a half at each look.
+class TurningClock : public platform::ClockSource {
+public:
+  TurningClock() { platform::SetClockSource(this); }
+  ~TurningClock() override { platform::SetClockSource(nullptr); }
+  uint32_t Tick() override { return tick_ += 10; }
+  platform::TDateTime LocalNow() override { return now_ += 1.5 / 86400; }
+  platform::TDateTime UtcNow() override { return now_ += 1.5 / 86400; }
+
+private:
+  uint32_t tick_ = 0;
+  platform::TDateTime now_ = 46000.5;
+};
+
+// The clock text the program refills at each layout is no value of the file: a second that turns
+// between the layout of the held image and that of its XML file leaves nothing to tell.
+TEST(ConversionCases, AClockThatTurnsWhileTheFileIsCheckedLeavesNothingBehind)
+{
+  ConvRig b5;
+  ConvNew<VPluggedMemoryMapB5__12__F0>(b5, VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A");
+  ConvRig a4;
+  ConvNew<VPluggedMemoryMapA4__D3__80>(a4, VPluggedMemoryMapA4__D3__80::TypeBase, 2, 0, "");
+  const TurningClock turning;
+  EXPECT_EQ(b5.controller->XmlLeavesBehind(), std::vector<std::string>{});
+  EXPECT_EQ(a4.controller->XmlLeavesBehind(), std::vector<std::string>{});
 }
 
 // Version 3 gives its battery input the language's name and state names: the earlier versions' own
