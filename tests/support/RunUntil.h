@@ -18,6 +18,15 @@ inline bool RunUntil(const std::function<bool()>& done, int ms, int sliceMs = 2)
 {
   if (done()) return true;
   QDeadlineTimer deadline(ms);
+  if (sliceMs <= 0) {
+    // Every turn of the loop: a state that lasts a few turns only is seen.
+    while (!done() && !deadline.hasExpired()) {
+      QEventLoop loop;
+      QTimer::singleShot(0, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    return done();
+  }
   if (deadline.hasExpired()) return false;
   QEventLoop loop;
   QTimer slice;
