@@ -32,14 +32,22 @@ inline bool RunUntil(const std::function<bool()>& done, int ms, int sliceMs = 2)
   QTimer slice;
   slice.setInterval(sliceMs);
   bool asking = false;  // a done() that runs events of its own is not asked again from inside
+  bool held = false;
   QObject::connect(&slice, &QTimer::timeout, &loop, [&] {
-    if (std::exchange(asking, true)) return;
-    if (done() || deadline.hasExpired()) loop.quit();
+    if (held || std::exchange(asking, true)) return;
+    held = done();
+    if (held || deadline.hasExpired()) loop.quit();
     asking = false;
   });
   slice.start();
-  loop.exec();
-  return done();
+  // The loop runs on a little after its quit: what done() saw is the answer, even when those events
+  // end a state that lasts a moment only. It also ends when anything ends every running loop: it then
+  // runs again until done() holds or the time is up.
+  while (!held && !deadline.hasExpired()) {
+    loop.exec();
+    if (!held) held = done();
+  }
+  return held;
 }
 
 // Run and RunUntil for a rig whose StepOne moves it (and its fake clock) by one millisecond.
