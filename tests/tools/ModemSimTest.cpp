@@ -202,6 +202,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentCase{"I", "ATI\r", ""}, SilentCase{"I", "ATE0\r", "\r\nOK\r\n"},
                       SilentCase{"D", "ATD123\r", ""}));
 
+// A command answered late: the commands before it at once, the rest of the line's answer when its
+// time has come; a line sent meanwhile is taken, and echoed, only after that, as a busy interpreter
+// reads it.
+TEST(ModemSim, LateCommandAnswersInItsOwnTimeAndHoldsWhatComesMeanwhile)
+{
+  modemsim::ModemSim modem;
+  modem.rules.push_back({"+CSQ", {"+CSQ: 20,0"}, "OK", {}});
+  modem.rules.push_back({"+COPS?", {"+COPS: 0,0,\"KX NET\""}, "OK", {}});
+  modem.lateCommands = {{"+COPS?", 1200}};
+  EXPECT_EQ(modem.feed("AT+CSQ;+COPS?\r", 1000), "AT+CSQ;+COPS?\r\r\n+CSQ: 20,0\r\n");
+  EXPECT_TRUE(modem.answerPending());
+  EXPECT_EQ(modem.feed("AT\r", 1500), "");
+  EXPECT_EQ(modem.tick(2199), "");
+  EXPECT_EQ(modem.tick(2200), "\r\n+COPS: 0,0,\"KX NET\"\r\n\r\nOK\r\nAT\r\r\nOK\r\n");
+  EXPECT_FALSE(modem.answerPending());
+  // Every time the command comes; a line without it is answered at once.
+  EXPECT_EQ(modem.feed("AT+CSQ\r", 3000), "AT+CSQ\r\r\n+CSQ: 20,0\r\n\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("AT+COPS?\r", 4000), "AT+COPS?\r");
+  EXPECT_EQ(modem.tick(5200), "\r\n+COPS: 0,0,\"KX NET\"\r\n\r\nOK\r\n");
+}
+
 // The line ends a modem may use, and a stored profile of numeric results that ATV1 and a reset leave
 // as the profile says.
 TEST(ModemSim, EndsItsLinesAsSetAndStartsInItsStoredResultForm)

@@ -91,18 +91,33 @@ std::string ModemSim::infoText(const std::string& line) const
   return verbose ? eol() + line + eol() : line + eol();
 }
 
+namespace {
+
+// "H" matches "H0", "+CPIN" matches "+CPIN?" and "+CPIN=...", "D" every dial; "+CPIN?" only itself.
+bool CommandMatches(const std::string& named, const std::string& upperCommand)
+{
+  const std::string want = Upper(named);
+  if (want.empty() || upperCommand.compare(0, want.size(), want) != 0) return false;
+  const std::string rest = upperCommand.substr(want.size());
+  const bool basic = want[0] != '+' && std::isalpha(static_cast<unsigned char>(want.back()));
+  return rest.empty() || want == "D" || rest[0] == '?' || rest[0] == '=' ||
+         (basic && rest.find_first_not_of("0123456789") == std::string::npos);
+}
+
+} // namespace
+
 bool ModemSim::Silenced(const std::string& upperCommand) const
 {
-  for (const std::string& silenced : silentCommands) {
-    const std::string want = Upper(silenced);
-    if (want.empty() || upperCommand.compare(0, want.size(), want) != 0) continue;
-    const std::string rest = upperCommand.substr(want.size());
-    const bool basic = want[0] != '+' && std::isalpha(static_cast<unsigned char>(want.back()));
-    if (rest.empty() || want == "D" || rest[0] == '?' || rest[0] == '=' ||
-        (basic && rest.find_first_not_of("0123456789") == std::string::npos))
-      return true;
-  }
+  for (const std::string& silenced : silentCommands)
+    if (CommandMatches(silenced, upperCommand)) return true;
   return false;
+}
+
+uint32_t ModemSim::lateBy(const std::string& upperCommand) const
+{
+  for (const Late& late : lateCommands)
+    if (CommandMatches(late.command, upperCommand)) return late.ms;
+  return 0;
 }
 
 void ModemSim::runTimers(uint32_t now)
@@ -175,6 +190,10 @@ std::string ModemSim::feedClear(std::string_view bytes, uint32_t now)
 {
   runTimers(now);
   if (silent) return {};
+  if (lateDue_) {
+    heldInput_.append(bytes);
+    return {};
+  }
   std::string out;
   for (char c : bytes) {
     if (mode_ == Mode::Data) {
@@ -225,6 +244,16 @@ std::string ModemSim::tickClear(uint32_t now)
 {
   runTimers(now);
   if (silent) return {};
+  if (lateDue_) {
+    if (int32_t(now - lateAt_) < 0) return {};
+    // The late answer, then what the host typed meanwhile, as the interpreter reads it now.
+    lateDue_ = false;
+    std::string out;
+    out.swap(lateAnswer_);
+    std::string held;
+    held.swap(heldInput_);
+    return out + feedClear(held, now);
+  }
   std::string out;
   if (lineGoing_ && int32_t(now - lineGoesAt_) >= 0) lineGone_ = true;
   if (dropArmed_ && mode_ != Mode::Command && int32_t(now - dropAt_) >= 0) return dropCall(now);
@@ -380,6 +409,8 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   size_t i = 0;
   bool ok = true;
   hangupHeard_ = false;
+  size_t lateFrom = std::string::npos; // the information lines before the late command go at once
+  uint32_t lateMs = 0;
   while (ok && result.empty() && !take_ && i < text.size()) {
     const char c = text[i];
     if (c == ' ' || c == ';') {
@@ -414,6 +445,11 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
       }
     }
     const std::string command = text.substr(i, end - i);
+    if (lateFrom == std::string::npos)
+      if (const uint32_t ms = lateBy(Upper(command))) {
+        lateFrom = info.size();
+        lateMs = ms;
+      }
     if (Silenced(Upper(command))) {
       // The interpreter hangs at this command: what came before it is told, then nothing.
       std::string out;
@@ -429,6 +465,17 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   }
   std::string out;
   for (const std::string& line : info) out += infoText(line);
+  if (lateFrom != std::string::npos && !(ok && take_)) { // a prompt is never late
+    std::string early;
+    for (size_t k = 0; k < lateFrom; ++k) early += infoText(info[k]);
+    const std::string final = !ok ? "ERROR" : result.empty() ? "OK" : result;
+    const std::string whole = out + (final == "-" ? std::string() : resultText(final));
+    take_ = nullptr;
+    lateDue_ = true;
+    lateAt_ = now + lateMs;
+    lateAnswer_ = whole.substr(early.size());
+    return early;
+  }
   if (!ok) {
     take_ = nullptr;
     return out + resultText("ERROR");

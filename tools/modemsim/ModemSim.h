@@ -114,6 +114,15 @@ public:
   // "+CPIN=...", "D" every dial; "+CPIN?" only itself.
   std::vector<std::string> silentCommands;
   bool Silenced(const std::string& upperCommand) const;
+  // Commands the modem answers late, matched as silentCommands are: a line reaching one answers the
+  // commands before it at once and the rest of its answer `ms` later. Until then the interpreter is
+  // busy: what the host sends meanwhile is taken, and echoed, only after the late answer.
+  struct Late {
+    std::string command;
+    uint32_t ms = 0;
+  };
+  std::vector<Late> lateCommands;
+  bool answerPending() const { return lateDue_; }
   // A drop of DTR by the host leaves a call up (as AT&D0 does); by default it ends the call (AT&D2).
   bool ignoreDtr = false;
   void dtrDropped(uint32_t now) override;
@@ -141,6 +150,11 @@ public:
   void setGuardTime(uint32_t ms) { sreg[12] = uint8_t(ms / 20 > 255 ? 255 : ms / 20); }
 
 private:
+  uint32_t lateBy(const std::string& upperCommand) const;
+  // A late answer on its way, and the bytes the host sent while it was.
+  bool lateDue_ = false;
+  uint32_t lateAt_ = 0;
+  std::string lateAnswer_, heldInput_;
   std::string feedClear(std::string_view bytes, uint32_t now);
   std::string tickClear(uint32_t now);
   std::string takeCommandChar(char c, uint32_t now);

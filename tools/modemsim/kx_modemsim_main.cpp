@@ -35,7 +35,8 @@ const char kUsage[] =
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
     "                   [--bare-at] [--refuse-hangup | --silent-hangup] [--ignore-dtr]\n"
-    "                   [--registration N] [--silent CMD]... [--line-end cr|crlf|crcrlf]\n"
+    "                   [--registration N] [--silent CMD]... [--late CMD MS]...\n"
+    "                   [--line-end cr|crlf|crcrlf]\n"
     "                   [--numeric]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
@@ -61,6 +62,10 @@ const char kUsage[] =
     "                   holding it answers the commands before it and then nothing; later\n"
     "                   lines are answered (repeatable; \"H\" matches \"H0\", \"+CPIN\"\n"
     "                   matches \"+CPIN?\" and \"+CPIN=...\", \"D\" every dial)\n"
+    "  --late CMD MS    CMD is answered MS ms late (0 to 600000): a line holding it answers\n"
+    "                   the commands before it at once and the rest after MS; what is sent\n"
+    "                   meanwhile is taken, and echoed, after that (repeatable; CMD matched as\n"
+    "                   --silent matches it)\n"
     "  --line-end E     how the modem ends its lines: crlf (default), cr (CR alone) or\n"
     "                   crcrlf (CR CR LF, as an output translation on the line makes it)\n"
     "  --numeric        the stored profile gives numeric results (V0) until ATV1\n"
@@ -134,14 +139,31 @@ enum class Taken { Yes, No, Help };
 
 bool ShortText(const char* text, size_t below) { return std::strlen(text) > 0 && std::strlen(text) < below; }
 
-// A command as --silent names it: without "AT", at most 39 characters.
-bool TakeSilentCommand(const char* text, modemsim::ModemSim& modem)
+// A command as --silent and --late name it: without "AT", at most 39 characters.
+bool CommandName(const char* text, std::string& command)
 {
-  std::string command = text;
+  command = text;
   if (command.size() > 2 && (command[0] == 'A' || command[0] == 'a') && (command[1] == 'T' || command[1] == 't'))
     command.erase(0, 2);
-  if (command.empty() || command.size() >= 40 || command.find_first_of("; \r\n") != std::string::npos) return false;
+  return !command.empty() && command.size() < 40 && command.find_first_of("; \r\n") == std::string::npos;
+}
+
+bool TakeSilentCommand(const char* text, modemsim::ModemSim& modem)
+{
+  std::string command;
+  if (!CommandName(text, command)) return false;
   modem.silentCommands.push_back(command);
+  return true;
+}
+
+// "--late CMD MS": the command as --silent names it and a delay of at most ten minutes.
+bool TakeLateCommand(const char* text, const char* ms, modemsim::ModemSim& modem)
+{
+  unsigned long delay = 0;
+  if (!devsim::ParseSimNumber(ms, 600000, delay, 10) || delay == 0) return false;
+  std::string command;
+  if (!CommandName(text, command)) return false;
+  modem.lateCommands.push_back({command, uint32_t(delay)});
   return true;
 }
 
@@ -156,7 +178,7 @@ bool TakeLineEnd(const char* text, modemsim::ModemSim& modem)
 }
 
 // The options of the modem itself and its line.
-Taken TakeModemOption(Setup& s, const std::string& arg, const char* value, int& i)
+Taken TakeModemOption(Setup& s, const std::string& arg, const char* value, const char* value2, int& i)
 {
   modemsim::ModemSim& modem = s.modem;
   unsigned long number = 0;
@@ -169,6 +191,8 @@ Taken TakeModemOption(Setup& s, const std::string& arg, const char* value, int& 
     ++i;
   } else if (arg == "--silent") {
     modem.silent = true;
+  } else if (arg == "--late" && value && value2 && TakeLateCommand(value, value2, modem)) {
+    i += 2;
   } else if (arg == "--line-end" && value && TakeLineEnd(value, modem)) {
     ++i;
   } else if (arg == "--garbled") {
@@ -298,7 +322,8 @@ Taken TakeOptions(Setup& s, int argc, char** argv)
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == "--help" || arg == "-h") return Taken::Help;
-    if (TakeModemOption(s, arg, value, i) == Taken::Yes || TakeCallOption(s, arg, value, i) == Taken::Yes ||
+    const char* value2 = i + 2 < argc ? argv[i + 2] : nullptr;
+    if (TakeModemOption(s, arg, value, value2, i) == Taken::Yes || TakeCallOption(s, arg, value, i) == Taken::Yes ||
         TakeSimOption(s, arg, value, i) == Taken::Yes)
       continue;
     return Taken::No;
