@@ -390,6 +390,18 @@ void VZelDECTModem::NotifyModemKind(uint32_t Now, bool IsGsm)
 
 void VZelDECTModem::RestartPerifs(uint32_t Now)
 {
+  // Nothing sent before counts as out: no old command takes an answer after the restart.
+  first_.clear();
+  middle_.clear();
+  last_.clear();
+  lineClosed_ = false;
+  lineCommands_ = sentCommands_ = 0;
+  pending_.clear();
+  claimed_ = false;
+  claimedCount_ = 0;
+  claimedCommand_.clear();
+  resyncing_ = false;
+  lineOut_ = lineEchoed_ = echoOff_ = awaitEcho_ = timedOutEchoed_ = false;
   ForEachPerif("Restart", [&](VZelDECTModemPerif& p) { p.Restart(Now); });
   ForEachPerif("RestartDone", [&](VZelDECTModemPerif& p) { p.RestartDone(Now); });
 }
@@ -403,6 +415,46 @@ void VZelDECTModem::ResetModes(uint32_t Now)
   uint32_t t = Now;
   for (auto& s : switchers_) s->Reset(t);
   ForEachPerif("Stop", [&](VZelDECTModemPerif& p) { p.Stop(Now); });
+}
+
+void VZelDECTModem::LineTimedOut(uint32_t Now)
+{
+  resyncing_ = true;
+  timedOutAt_ = Now;
+  // The line after a wait never showed its echo: the modem no longer echoes, and nothing more is
+  // dropped for want of one.
+  if (awaitEcho_) echoOff_ = true;
+  awaitEcho_ = false;
+  timedOutEchoed_ = lineEchoed_;
+  lineOut_ = false;
+}
+
+bool VZelDECTModem::HoldForResync(uint32_t Now)
+{
+  if (!resyncing_) return false;
+  const uint32_t quiet = echoOff_ ? kResyncQuietNoEcho : kResyncQuiet;
+  const bool over = TimeoutElapsed(timedOutAt_, kResyncMax, Now);
+  if (!over && (!TimeoutElapsed(timedOutAt_, quiet, Now) || !TimeoutElapsed(lastByteReceived_, kResyncByteQuiet, Now)))
+    return true;
+  EndResync(Now);
+  return false;
+}
+
+void VZelDECTModem::EndResync(uint32_t Now)
+{
+  // No late answer settled the line: its commands are given up.
+  resyncing_ = false;
+  // A line the modem echoed shows it takes commands; of one it did not echo the switchers judge
+  // whether the mode is still known.
+  uint32_t t = Now;
+  if (!timedOutEchoed_)
+    for (auto& s : switchers_) s->Tick(*dataMode_, t, *timeouts_);
+  LineUnanswered(Now);
+  ResetModes(Now);
+  presencePerif_->LineGivenUp();
+  // An answer that still comes precedes the next line's echo, when the modem echoed the line that
+  // timed out: it is dropped.
+  awaitEcho_ = !echoOff_ && timedOutEchoed_;
 }
 
 void VZelDECTModem::LineUnanswered(uint32_t Now)
@@ -423,6 +475,15 @@ void VZelDECTModem::LineUnanswered(uint32_t Now)
   RaiseError(VZelDECTModemError_GeneralDebugLittle, "no answer to " + unanswered_);
   VZelUnansweredVerdict verdict = VZelUnansweredVerdict::AskAgain;
   ForEachPerif("CommandUnanswered", [&](VZelDECTModemPerif& p) { p.CommandUnanswered(Now, verdict); });
+  if (verdict == VZelUnansweredVerdict::AsRefused) {
+    // Its peripheral hears ERROR, as from the modem, and no error pause follows.
+    SetLastResult(4, 0, Now);
+    bool final = false, handled = false;
+    ForEachPerif("LineReceived", [&](VZelDECTModemPerif& p) {
+      if (&p != presencePerif_ && &p != dataModePerif_) p.LineReceived(Now, nullptr, final, handled);
+    });
+    verdict = VZelUnansweredVerdict::GoOnWithout;
+  }
   if (verdict == VZelUnansweredVerdict::AskAgain) return;
   left_.push_back(unanswered_);
   if (verdict == VZelUnansweredVerdict::Needed && needed_.empty()) needed_ = unanswered_;
@@ -589,6 +650,11 @@ void VZelDECTModem::SendRaw(uint32_t Now, std::string_view Text)
 void VZelDECTModem::ActivePoll(uint32_t Now)
 {
   lineClosed_ = false;
+  if (HoldForResync(Now)) {
+    // A modem found lost is restarted all the same.
+    presencePerif_->ActivePoll(Now);
+    return;
+  }
   // A modem answering in numbers is set to text results with the next line.
   if (v1Wanted_ && !MustWait(Now, nullptr) && AddCommand("V1", true, false)) {
     v1Wanted_ = false;
@@ -616,22 +682,33 @@ void VZelDECTModem::AddResponseTimes(uint32_t& Budget, std::string Commands)
     ForEachPerif("AddResponseTime", [&](VZelDECTModemPerif& p) { p.AddResponseTime(Budget, Commands); });
     TrimCommandSeparators(Commands);
     if (Commands == before) {
+      Budget += CommandBudget(Commands);
       RemoveHeadCommand(Commands);
       TrimCommandSeparators(Commands);
-      Budget += timeouts_->RawAfterCommand();
     }
   }
 }
 
+uint32_t VZelDECTModem::CommandBudget(const std::string&) const { return timeouts_->RawAfterCommand(); }
+
+uint32_t VZelDECTModem::LineBudget(const std::string& Commands, size_t LineLength)
+{
+  uint32_t budget = uint32_t(2 * LineLength);
+  AddResponseTimes(budget, Commands);
+  budget -= timeouts_->RawAfterCommand();
+  return budget <= 0x7FFFFFFFu ? budget : timeouts_->RawAfterCommand();
+}
+
 void VZelDECTModem::LineSent(uint32_t Now, const std::string& Line)
 {
-  uint32_t budget = uint32_t(2 * Line.size());
   claimedCount_ = 0;
   if (StartsWithAt(Line) && Line.back() == kCr) {
     const std::string commands = Line.substr(2, Line.size() - 3);
-    AddResponseTimes(budget, commands);
-    budget -= timeouts_->RawAfterCommand();
-    timeouts_->ExtraResponseTime = budget <= 0x7FFFFFFFu ? budget : timeouts_->RawAfterCommand();
+    timeouts_->ExtraResponseTime = LineBudget(commands, Line.size());
+    lineOut_ = true;
+    lineEchoed_ = false;
+    // A line sent by anyone in the wait after a time-out ends it: what follows is this line's.
+    if (resyncing_) EndResync(Now);
     // A new line's answers are its own: nothing still pending from an earlier line is carried on.
     pending_ = commands;
     if (const std::vector<std::string> out = SplitCommands(commands); out.size() == 1) std::erase(suspects_, out.front());
@@ -665,12 +742,20 @@ void VZelDECTModem::NextCommand(uint32_t Now)
     RemoveHeadCommand(rest);
   } else {
     claimed_ = true;
-    ++claimedCount_;
+    // The modem answers a line's commands in turn: the time left is that of the commands still out,
+    // counted from the answer of the one before (the presence test's stamp).
+    if (++claimedCount_ > 1) timeouts_->ExtraResponseTime = LineBudget(before, 0);
     claimedCommand_ = before.substr(0, before.size() > rest.size() ? before.size() - rest.size() : 0);
     while (!claimedCommand_.empty() && (claimedCommand_.back() == ' ' || claimedCommand_.back() == ';'))
       claimedCommand_.pop_back();
   }
   pending_ = rest;
+}
+
+void VZelDECTModem::ClearCommandClaim()
+{
+  claimed_ = false;
+  if (!pending_.empty()) timeouts_->ExtraResponseTime = LineBudget(pending_, 0);
 }
 
 void VZelDECTModem::SetLastResult(int32_t code, int32_t copy, uint32_t Now)
@@ -697,14 +782,38 @@ void VZelDECTModem::LineReceived(uint32_t Now, const std::string& Line)
     else if (Line.size() >= 4 && Line.compare(Line.size() - 2, 2, "\r\n") == 0) end = Line.size() - 2;
     if (end != std::string::npos) {
       const std::string text = Line.substr(2, end - 2);
+      lineEchoed_ = lineOut_;
+      awaitEcho_ = false;
+      if (resyncing_) return; // the timed-out line's own echo, come late
       if (!claimed_ && pending_ != text) pending_ = text;
       return;
     }
   }
+  if (awaitEcho_ && lineOut_) {
+    // Before the echo of the line out: the end of an answer given up, which no command takes. The
+    // line out is timed from these bytes.
+    RaiseError(VZelDECTModemError_GeneralDebugLittle, "late answer dropped: " + Line.substr(0, Line.find_last_not_of("\r\n") + 1));
+    presencePerif_->AnswerArriving();
+    return;
+  }
+  TakeAnswerLine(Now, Line);
+  if (resyncing_ && !claimed_ && pending_.empty() && lastResult_ != -1) {
+    // The late answer settled the line: its commands are answered after all.
+    resyncing_ = false;
+    RaiseError(VZelDECTModemError_GeneralDebugLittle, "late answer taken");
+  }
+}
 
+void VZelDECTModem::TakeAnswerLine(uint32_t Now, const std::string& Line)
+{
   const int32_t code = ClassifyFinalResult(Line);
   SetLastResult(code, code, Now);
   if (code != -1) lastResultLine_ = Line.substr(0, Line.find_last_not_of("\r\n") + 1);
+  if (code != -1 && code != 9 && lineOut_) {
+    // A line answered without its echo: the modem does not echo.
+    echoOff_ = !lineEchoed_;
+    lineOut_ = false;
+  }
   bool final = false, handled = false;
 
   if (code == -1) {

@@ -71,6 +71,7 @@ public:
   QPointer<VZelLanguage> Language;
   std::string LanguageSection = "ZelDECTModem";
   VZelDECTModemTimeouts& Timeouts() { return *timeouts_; }
+  const VZelDECTModemTimeouts& Timeouts() const { return *timeouts_; }
   VZelDECTModemOptions& Options() { return *options_; }
   std::string Version = "1.1";
   VZelDECTModemActivity GetActivity() const { return activity_; }
@@ -113,16 +114,24 @@ public:
   bool AddCommand(const std::string& Command, bool First, bool Last);
   bool SendRawNow(uint32_t Now, const std::string& Text);
   bool SendLineNow(uint32_t Now, const std::string& Text) { return SendRawNow(Now, Text + "\r"); }
-  void ClearCommandClaim() { claimed_ = false; }
+  // The claimed command's answer is in: the commands still out have their own time from here.
+  void ClearCommandClaim();
 
   // Broadcasts, also used by the peripherals.
   virtual void NotifyModemKind(uint32_t Now, bool IsGsm);
   virtual void RestartPerifs(uint32_t Now);
   virtual void ResetModes(uint32_t Now);
-  // The line out got no answer in its time: a joined line's commands go one to a line from now on,
-  // and each of those still out is asked alone next; a command asked alone is remembered as the one
-  // the modem did not answer, and its peripheral says whether it is left out from now on.
+  // The line out got no answer in its time: nothing more is sent until the line has been quiet, and
+  // an answer that comes meanwhile is still its own (Resyncing()). Then its commands are given up
+  // (LineUnanswered, ResetModes).
+  void LineTimedOut(uint32_t Now);
+  // The line's commands are given up: a joined line's commands go one to a line from now on, and
+  // each of those still out is asked alone next; a command asked alone is remembered as the one the
+  // modem did not answer, and its peripheral says whether it is left out from now on.
   void LineUnanswered(uint32_t Now);
+  // After a time-out the engine sends nothing until the line has been quiet (the late answer of the
+  // commands that timed out is taken meanwhile as theirs).
+  bool Resyncing() const { return resyncing_; }
   // The last command asked alone that the modem never answered ("+CCID"); empty when none.
   const std::string& UnansweredCommand() const { return unanswered_; }
   // The first command left unanswered that its peripheral cannot do without ("+CPIN?"): waiting
@@ -150,6 +159,8 @@ public:
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
+  // The command a peripheral took and that awaits its answer; empty when none is.
+  std::string ClaimedCommand() const { return claimed_ ? claimedCommand_ : std::string(); }
   // A result came as a number (V0): text results are asked for with the next line, once.
   void NumericResultTaken()
   {
@@ -193,12 +204,16 @@ protected:
   virtual void DataSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
 
   virtual void AddResponseTimes(uint32_t& Budget, std::string Commands);
+  // The time the modem may take for the command at the head of Commands, when no peripheral timed it.
+  virtual uint32_t CommandBudget(const std::string& Commands) const;
   virtual void TickPerifs(uint32_t& Now);
   virtual void PassivePoll(uint32_t Now);
   virtual void ActivePoll(uint32_t Now);
   virtual void PollModeUnknown(uint32_t Now);
   virtual int32_t ClassifyFinalResult(const std::string& Line);
   virtual void LineReceived(uint32_t Now, const std::string& Line);
+  // A line that is no echo, offered to the commands out.
+  void TakeAnswerLine(uint32_t Now, const std::string& Line);
   virtual void LineSent(uint32_t Now, const std::string& Line);
   virtual void NextCommand(uint32_t Now);
   virtual void DataPoll(uint32_t Now);
@@ -217,7 +232,7 @@ protected:
   // for one raw send.
   void BeginRawPass() { lineClosed_ = false; }
   // The received lines and final results of the line that is out.
-  void OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled);
+  virtual void OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled);
   void ReportTraffic(uint32_t Now, std::string_view Data, bool LineBreak, VZelTerminal_LineType Type);
 
 private:
@@ -283,4 +298,22 @@ private:
   // a modem that stays in V0.
   bool v1Wanted_ = false, v1Sent_ = false, numericAfterV1_ = false;
   bool BareCrLineDue(size_t n, uint32_t Now);
+
+  // Back in step after a time-out: nothing goes out until the line has been quiet for the resync
+  // bound, and the commands out stay out meanwhile, so a late answer is taken by them and by no
+  // other line's; only then are they given up.
+  bool resyncing_ = false;
+  uint32_t timedOutAt_ = 0;
+  bool lineOut_ = false;        // a command line awaits its final result
+  bool lineEchoed_ = false;     // and its echo came
+  bool echoOff_ = false;        // the modem answered a line it did not echo
+  bool timedOutEchoed_ = false; // the line that timed out was echoed
+  bool awaitEcho_ = false;      // the first line after a given-up wait: what precedes its echo is late
+  // Quiet wait after a time-out: a modem that echoes shows by its echo where the next line's answer
+  // begins, one that does not is given longer, since the next line's answer could not be told apart.
+  static constexpr uint32_t kResyncQuiet = 2000, kResyncQuietNoEcho = 5000, kResyncByteQuiet = 300;
+  static constexpr uint32_t kResyncMax = 60000; // a line that never falls quiet
+  uint32_t LineBudget(const std::string& Commands, size_t LineLength);
+  bool HoldForResync(uint32_t Now);
+  void EndResync(uint32_t Now);
 };

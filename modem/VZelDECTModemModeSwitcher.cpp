@@ -3,6 +3,7 @@
 #include "foundation/ZelUtils.h"
 #include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 
 #include <cctype>
@@ -306,6 +307,9 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Tick(VZelDECTModemPerif_RecordDataMode
     SetDataMode(Record, 0, "UATXrOKrn.bareCr");
     return;
   }
+  // A line the presence test still times, or whose late answer the engine still waits for after
+  // its time-out, says nothing yet about the mode.
+  if (Owner && (Owner->Resyncing() || Owner->PresencePerif().AwaitingResult())) return;
   if (!TimeoutElapsed(t_, Timeouts.GetAfterCommand(), Now)) return;
   // No final result came for the line.
   if (Record.GetActual() != 1 || perif_.ProbeSent) {

@@ -12,6 +12,7 @@ enum class VZelUnansweredVerdict {
   AskAgain,    // asked again as before
   GoOnWithout, // left out of every line until a restart; the peripheral does without its answer
   Needed,      // left out as well, but nothing that needs its answer can go on
+  AsRefused,   // taken as the modem's ERROR to it, and left out as one refused is
 };
 
 // One area of the modem (presence, data mode, identity, network ...): it adds its commands to the

@@ -118,8 +118,7 @@ void VZelDECTModemPerif_Active::Tick(uint32_t& Now)
   const uint32_t heard = Owner()->LastByteReceived();
   const uint32_t since = answering_ && uint32_t(Now - heard) < uint32_t(Now - stamp_) ? heard : stamp_;
   if (state_ == Step::Command && TimeoutElapsed(since, Owner()->Timeouts().GetAfterCommand(), Now)) {
-    Owner()->LineUnanswered(Now);
-    Owner()->ResetModes(Now);
+    Owner()->LineTimedOut(Now);
     if (countdown_ > 0) --countdown_;
     if (countdown_ == 0) {
       lost_ = true;

@@ -36,6 +36,17 @@ public:
   void Stop(uint32_t Now) override;
   void ModemAnswered(uint32_t Now) override;
   void Tick(uint32_t& Now) override;
+  // The commands of a line that timed out are given up after the engine's wait: the modem counts
+  // as there and usable, as right after the time-out.
+  void LineGivenUp() { SetState(Step::Idle); }
+  // A command line is out and its final result not yet in, nor its time over.
+  bool AwaitingResult() const { return state_ == Step::Command; }
+  // Bytes of an earlier command's late answer are coming: the line out is timed from the modem's
+  // last byte, since its own answer can only follow them.
+  void AnswerArriving()
+  {
+    if (state_ == Step::Command) answering_ = true;
+  }
   void ActivePoll(uint32_t Now) override;
   void DataPoll(uint32_t Now) override { ActivePoll(Now); }
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;

@@ -1,4 +1,5 @@
 #include "modem/VZelModem.h"
+#include "modem/VZelModemResponseTimes.h"
 
 #include "comm/VZelDistributor.h"
 #include "foundation/ZelTokens.h"
@@ -8,6 +9,7 @@
 #include "modem/VZelModemPerif_Calls.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <stdexcept>
@@ -303,6 +305,12 @@ void VZelModem::VersionLoaded(int Major, int Minor)
 }
 
 int32_t VZelModem::ClassifyFinalResult(const std::string& Line) { return ClassifyGsmFinalResult(Line); }
+
+uint32_t VZelModem::CommandBudget(const std::string& Commands) const
+{
+  // A longer base set by the owner holds for every command.
+  return std::max(ModemResponseTime(Commands), Timeouts().RawAfterCommand());
+}
 
 bool VZelModem::MustWait(uint32_t Now, const VZelDECTModemPerif* Perif)
 {

@@ -176,6 +176,7 @@ protected:
                          VZelGeneralDistributor* Lowest, bool Weak) override;
   void LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
   void VersionLoaded(int Major, int Minor) override;
+  uint32_t CommandBudget(const std::string& Commands) const override;
 
 private:
   void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);

@@ -101,12 +101,6 @@ void VZelModemPerif_CPIN::Stop(uint32_t Now)
   SetBusy(false);
 }
 
-void VZelModemPerif_CPIN::AddResponseTime(uint32_t& Budget, std::string& Commands)
-{
-  if (HeadIs(Commands, 0, "+CPIN?")) Budget += kQueryTime;
-  else if (HeadIs(Commands, 0, "+CPIN=") && !HeadIs(Commands, 6, "?")) Budget += kEntryTime;
-}
-
 const std::string& VZelModemPerif_CPIN::SimKey() const
 {
   static const std::string none;

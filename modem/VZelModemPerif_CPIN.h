@@ -56,8 +56,6 @@ class VZelModemPerif_CPIN : public VZelDECTModemPerif {
 public:
   static constexpr uint32_t kNoCardRepeat = 5000;
   static constexpr uint32_t kWaitingRepeat = 10000;
-  static constexpr uint32_t kEntryTime = 120000;
-  static constexpr uint32_t kQueryTime = 1000;
   enum Kind { kPIN, kPIN2, kPUK, kPUK2, kPHPIN, KindCount };
 
   VZelModemPerif_CPIN(VZelDECTModem* owner, VZelModemPerifRecord_CPIN& record, TNotifyPINEvent& changed,
@@ -67,7 +65,6 @@ public:
   void Detach() override { detached_ = true; }
   void Restart(uint32_t Now) override;
   void Stop(uint32_t Now) override;
-  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;

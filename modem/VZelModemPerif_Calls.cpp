@@ -17,7 +17,6 @@ using attext::Upper;
 using Expect = VZelModemPerif_Calls::Expect;
 using Sweep = VZelModemPerif_Calls::Sweep;
 
-constexpr uint32_t kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
 constexpr uint32_t kHangupRetry = 1000, kListPollEcam = 5000, kListPoll = 1000;
 
 std::string Trim(const std::string& s)
@@ -202,13 +201,9 @@ void VZelModemPerif_Calls::ModemIdentified(const std::string& Maker, const std::
 
 void VZelModemPerif_Calls::AddResponseTime(uint32_t& Budget, std::string& Commands)
 {
-  if (Commands.empty()) return;
-  const char c = char(std::toupper(static_cast<unsigned char>(Commands[0])));
-  const std::string up = Upper(Commands);
-  if (c == 'D') Budget += DialWait();
-  else if (c == 'H') Budget += kHangupBudget;
-  else if (StartsWith(up, "&V")) Budget += kListingBudget;
-  else if (StartsWith(up, "I11")) Budget += kCauseBudget;
+  // A dial waits as long as the modem waits for the carrier; the other call commands are timed by
+  // the modem's table.
+  if (!Commands.empty() && std::toupper(static_cast<unsigned char>(Commands[0])) == 'D') Budget += DialWait();
 }
 
 void VZelModemPerif_Calls::MarkUnconfirmed()
@@ -362,6 +357,34 @@ void VZelModemPerif_Calls::ProbeSetting(const char* Name, uint8_t Support, const
   int v = Wanted == -2 ? 1 : Wanted;
   while (v >= 0 && v <= 1 && ValueSupport[v] == 2) --v;
   if (v >= 0 && v != Actual) AddCommand(std::string(Name) + "=" + std::to_string(v), false, false);
+}
+
+void VZelModemPerif_Calls::CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict)
+{
+  // The call settings, their tests and the profile listing: a call goes without them, as when the
+  // modem refuses them. A dial, an answer, a hang-up, the call list and the causes are asked again.
+  switch (ExpectState) {
+  case Expect::CPASRead:
+  case Expect::CPASTest:
+  case Expect::CHLDTest:
+  case Expect::CLCCTest:
+  case Expect::SCNITest:
+  case Expect::ECAMTest:
+  case Expect::ECAMRead:
+  case Expect::ECAMSet:
+  case Expect::CRCTest:
+  case Expect::CRCRead:
+  case Expect::CRCSet:
+  case Expect::CLIPTest:
+  case Expect::CLIPRead:
+  case Expect::CLIPSet:
+  case Expect::TestResult: Verdict = VZelUnansweredVerdict::AsRefused; break;
+  case Expect::Nothing:
+    // Another peripheral's command may be the one out while the sweep waits for its next step.
+    if (SweepStep == Sweep::Listing && Verdict == VZelUnansweredVerdict::AskAgain) Verdict = VZelUnansweredVerdict::AsRefused;
+    break;
+  default: break;
+  }
 }
 
 void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
@@ -1084,7 +1107,9 @@ std::string VZelModemPerif_Calls::GetHint() { return Owner()->GetLanguageText("H
 bool VZelModemPerif_Calls::IsReady()
 {
   // A fixed-line modem needs none of this; the operation peripheral that tells it is not built yet.
-  return CLCCSupport != 0 && SCNISupport != 0 && ECAMSupport != 0 && CHLDSupport != 0 && ListReadOnce;
+  // A modem that lists no calls in any form has no list to wait for.
+  const bool noList = CLCCSupport == 2 && SCNISupport == 2 && CPASSupport == 2;
+  return CLCCSupport != 0 && SCNISupport != 0 && ECAMSupport != 0 && CHLDSupport != 0 && (ListReadOnce || noList);
 }
 
 void VZelModemPerif_Calls::CollectDataModeVotes(bool& Unready, bool& WantData)

@@ -60,6 +60,7 @@ public:
   void ModemIdentified(const std::string& Maker, const std::string& Model) override;
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
+  void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;
   void ActivePoll(uint32_t Now) override;
   void Tick(uint32_t& Now) override;
   void RawLineSent(uint32_t Now, const std::string& Line) override;
@@ -97,7 +98,8 @@ public:
   // them; a dial is given up a little after them.
   uint32_t ConnectWait = kDefaultConnectWait;
   static constexpr uint32_t kDefaultConnectWait = 60; // what GSM modems keep unless set otherwise
-  static constexpr uint32_t kConnectMargin = 5000;
+  // With the base time of a command and the engine's quiet wait after a time-out, about five seconds.
+  static constexpr uint32_t kConnectMargin = 2500;
   uint32_t DialWait() const { return ConnectWait * 1000 + kConnectMargin; }
   // S7 in a line of the profile listing, in upper case ("S07:060", "S7=50"); 0 when it holds none.
   static uint32_t ConnectWaitIn(const std::string& up);

@@ -303,21 +303,6 @@ VZelModemPerifNetwork_CREGSolic VZelModemPerif_Network::EffectiveSolic() const
   return VZelModemPerifNetwork_CREGSolic(m);
 }
 
-void VZelModemPerif_Network::AddResponseTime(uint32_t& Budget, std::string& Commands)
-{
-  if (HeadIs(Commands, 0, "+COPS=?")) {
-    Budget += kOperatorListTime;
-    const size_t end = Commands.find_first_of("; ", 7);
-    Commands.erase(0, end == std::string::npos ? Commands.size() : end);
-  } else if (HeadIs(Commands, 0, "+COPS=2")) {
-    Budget += 5000;
-  } else if (HeadIs(Commands, 0, "+COPS=0") || HeadIs(Commands, 0, "+COPS=1") || HeadIs(Commands, 0, "+COPS=4")) {
-    Budget += 30000;
-  } else if (HeadIs(Commands, 0, "+CGATT=") && !HeadIs(Commands, 7, "?")) {
-    Budget += 10000;
-  }
-}
-
 void VZelModemPerif_Network::ActivePoll(uint32_t Now)
 {
   if (GetBusy()) {
@@ -834,7 +819,11 @@ void VZelModemPerif_Network::CommandUnanswered(uint32_t Now, VZelUnansweredVerdi
     }
     break;
   case Awaited::COPSRead: Verdict = VZelUnansweredVerdict::Needed; break;
-  default: break;
+  case Awaited::Nothing:
+  case Awaited::FinalResult: break;
+  // The bearer, the name formats, the reporting mode and the rest: a call goes without them, as
+  // when the modem refuses them.
+  default: Verdict = VZelUnansweredVerdict::AsRefused; break;
   }
 }
 

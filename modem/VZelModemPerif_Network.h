@@ -164,7 +164,6 @@ public:
   static constexpr uint32_t kRegisteredRepeat = 10000;
   static constexpr uint32_t kCreditRequestTime = 60000;
   static constexpr uint32_t kMeterAge = 10000;
-  static constexpr uint32_t kOperatorListTime = 60000;
   static constexpr char kCreditMarker = 'C';
   enum RegCommand { kUndecided, kCGREG, kCREG };
 
@@ -182,7 +181,6 @@ public:
   void Stop(uint32_t Now) override;
   void Tick(uint32_t& Now) override;
   void ModemIdentified(const std::string& Maker, const std::string& Model);
-  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;

@@ -199,12 +199,6 @@ void VZelModemPerif_Operation::KindGsm(uint32_t Now)
   Owner()->NotifyModemKind(Now, true);
 }
 
-void VZelModemPerif_Operation::AddResponseTime(uint32_t& Budget, std::string& Commands)
-{
-  if (HeadIs(Commands, 0, "+CFUN=")) Budget += kCFUNTime;
-  else if (HeadIs(Commands, 0, "+CALA=") || HeadIs(Commands, 0, "+CPOF")) Budget += kAlarmTime;
-}
-
 void VZelModemPerif_Operation::ActivePoll(uint32_t Now)
 {
   if (GetBusy()) {
@@ -284,6 +278,12 @@ void VZelModemPerif_Operation::PollBattery(uint32_t Now)
     const int wanted = b.Report < 0 || TimeoutElapsed(reportTick_, Period(record_.RepeatEBCA), Now) ? 1 : 0;
     if (wanted != record_.BatteryReport) AddCommand("*EBCA=" + std::to_string(wanted), false, false);
   }
+}
+
+void VZelModemPerif_Operation::CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict)
+{
+  // No call needs these settings: one the modem never answers is taken as one it refused.
+  if (waiting_ != Awaited::Nothing && waiting_ != Awaited::FinalResult) Verdict = VZelUnansweredVerdict::AsRefused;
 }
 
 void VZelModemPerif_Operation::TakeCommand(uint32_t Now, std::string& Commands)

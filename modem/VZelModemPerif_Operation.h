@@ -113,8 +113,6 @@ protected:
 class VZelModemPerif_Operation
     : public VZelAwaitingPerif<VZelModemPerifOperation_Awaited, VZelModemPerifRecord_Operation> {
 public:
-  static constexpr uint32_t kCFUNTime = 3000;
-  static constexpr uint32_t kAlarmTime = 1000;
   static constexpr uint32_t kMinRepeat = 5000;
 
   VZelModemPerif_Operation(VZelDECTModem* owner, VZelModemPerifRecord_Operation& record);
@@ -122,9 +120,9 @@ public:
   void Restart(uint32_t Now) override;
   void Stop(uint32_t Now) override;
   void ModemIdentified(const std::string& Maker, const std::string& Model);
-  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
+  void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;
   std::string GetHint() override;
   bool IsReady() override;
 

@@ -287,21 +287,6 @@ bool VZelModemPerif_SMSs::Queue(const std::string& Command, bool First, bool Las
   return AddCommand(Command, First, Last);
 }
 
-void VZelModemPerif_SMSs::AddResponseTime(uint32_t& Budget, std::string& Commands)
-{
-  const std::string c = Upper(Commands.substr(0, Commands.find(';')));
-  auto starts = [&](const char* p) { return c.rfind(p, 0) == 0; };
-  if (starts("+CNMI")) Budget += 10000;
-  else if (starts("+CSCA=?")) return;
-  else if (starts("+CSCA?") || starts("+CSCA=")) Budget += 10000;
-  else if (starts("+CPMS=") && c.size() > 6 && c[6] != '?') Budget = 50000;
-  else if (starts("+CPMS")) Budget += 10000;
-  else if (starts("+CMGL=") || starts("+CMGR=") || starts("+CMGD=")) Budget += 10000;
-  else if (starts("+CMGW=")) Budget += 40000;
-  else if (starts("+CMGS=")) Budget += 50000;
-  else if (starts("+CMSS=")) Budget += 40000;
-}
-
 void VZelModemPerif_SMSs::ActivePoll(uint32_t Now)
 {
   if (escapeNeeded_ && !dryRun_ && Owner()->SendRawNow(Now, std::string(1, kEsc))) escapeNeeded_ = false;

@@ -179,7 +179,6 @@ public:
   void Detach() override;
   void Restart(uint32_t Now) override;
   void Stop(uint32_t Now) override;
-  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;

@@ -798,6 +798,22 @@ TEST_F(Calls, DialWaitsForTheNetwork)
   EXPECT_TRUE(rig.RunUntil([&] { return Sent("ATD123\r"); }, 30000));
 }
 
+// The profile listing before a dial that the modem never answers: asked once and then left, as a
+// refused one is; the call is made all the same, well within the run's bound.
+TEST_F(Calls, AListingNeverAnsweredIsAskedOnceAndTheCallMade)
+{
+  rig.sim.silentCommands = {"&V"};
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint32_t start = rig.Now();
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000))
+      << ::testing::PrintToString(rig.sent);
+  EXPECT_LT(rig.Now() - start, 20000u);
+  EXPECT_EQ(std::count(rig.sent.begin(), rig.sent.end(), std::string("AT&V\r")), 1);
+  EXPECT_EQ(rig.sim.dialled(), "123456");
+}
+
 // A dial the modem never answers is given up a little after the connect wait its profile lists
 // (S7), not after minutes.
 TEST_F(Calls, ADialWithoutAnAnswerIsGivenUpNearTheModemsConnectWait)
@@ -881,11 +897,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, SetUpSilence,
                          ::testing::Values(SilenceCase{"+CPIN?", "+CPIN?"}, SilenceCase{"+CSQ", ""},
                                            SilenceCase{"+COPS?", "+COPS?"}, SilenceCase{"+CCID", ""},
                                            SilenceCase{"+GMM", ""}, SilenceCase{"+GMI", ""},
-                                           SilenceCase{"+CGREG?", ""}),
+                                           SilenceCase{"+CGREG?", ""}, SilenceCase{"+CBST=?", ""},
+                                           SilenceCase{"+CBST?", ""}, SilenceCase{"+CMEE", ""},
+                                           SilenceCase{"+CFUN", ""}, SilenceCase{"+COPS=3,1", ""},
+                                           SilenceCase{"+COPS=3,2", ""}, SilenceCase{"+CGREG=2", ""},
+                                           SilenceCase{"+CHLD=?", ""}, SilenceCase{"+CLCC=?", ""},
+                                           SilenceCase{"+CRC", ""}, SilenceCase{"+CLIP", ""}),
                          [](const auto& info) {
                            std::string name;
-                           for (const char* p = info.param.command; *p; ++p)
+                           // The forms of one command stay apart: "+CBST=?" is CBSTTest, "+CBST?" CBSTRead.
+                           for (const char* p = info.param.command; *p; ++p) {
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             else if (*p == '?') name += p[-1] == '=' ? "Test" : "Read";
+                             else if (*p == '=' && p[1] != '?') name += "Set";
+                           }
                            return name;
                          });
 

@@ -2,6 +2,7 @@
 // wanted operator selection, operator lists, packet attach, credit, and the component's events.
 #include "ModemRig.h"
 #include "modem/VZelModem.h"
+#include "modem/VZelModemResponseTimes.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/GsmSimFiles.h"
@@ -150,12 +151,9 @@ TEST(Network, OperatorListFromTheModem)
   EXPECT_GT(listChanges, before);
   EXPECT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo(); }, 5000));
 
-  // A list search may take a minute: its time replaces the usual one.
-  uint32_t budget = 0;
-  std::string commands = "+COPS=?;+CSQ";
-  rig.Perif().AddResponseTime(budget, commands);
-  EXPECT_EQ(budget, VZelModemPerif_Network::kOperatorListTime);
-  EXPECT_EQ(commands, ";+CSQ");
+  // A list search may take minutes: its time replaces the usual one.
+  EXPECT_EQ(ModemResponseTime("+COPS=?;+CSQ"), 180000u);
+  EXPECT_EQ(ModemResponseTime("+cops?"), 5000u);
 }
 
 TEST(Network, WantedFormatAndModeAreSetAndFollowed)
