@@ -234,6 +234,24 @@ const FailureCase kFailureCases[] = {
                     "The modem did not answer AT+CPIN?; no call can be made. Nothing was written to the device."},
         FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
                     kDialArgs, false, "The call to 420123456 did not connect"},
+        // A modem that answers a command after its time, with its echo or without: the late answer is
+        // its command's, and the write goes on; a set-up command never answered that a call does not
+        // need is asked alone once and left, as a refused one is. Protocol 2 rows end with the fixture's
+        // exact memory.
+        FailureCase{"OperatorReadLateOnProtocol2", true, CallingOlderUnit({"--late", "+COPS?", "5500"}), kDialArgs, true,
+                    nullptr, "", nullptr, true},
+        FailureCase{"OperatorReadLateWithoutEchoOnProtocol5", true,
+                    CallingModem({"--unlocked", "--no-echo", "--late", "+COPS?", "6500"}), kDialArgs, false, nullptr},
+        FailureCase{"SimStateLateOnProtocol5", true, CallingModem({"--unlocked", "--late", "+CPIN?", "6500"}), kDialArgs,
+                    false, nullptr},
+        FailureCase{"ListingLateWithoutEchoOnProtocol2", true, CallingOlderUnit({"--no-echo", "--late", "&V", "4500"}),
+                    kDialArgs, true, nullptr, "", nullptr, true},
+        FailureCase{"BearerTestUnansweredOnProtocol2", true, CallingOlderUnit({"--silent", "+CBST=?"}), kDialArgs, true,
+                    nullptr, "", nullptr, true},
+        FailureCase{"ErrorModeUnansweredOnProtocol5", true, CallingModem({"--unlocked", "--silent", "+CMEE"}), kDialArgs,
+                    false, nullptr},
+        FailureCase{"ListingUnansweredOnProtocol2", true, CallingOlderUnit({"--silent", "&V"}), kDialArgs, true, nullptr,
+                    "", nullptr, true},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
         // ends within its bound, the hang-up's set short.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
