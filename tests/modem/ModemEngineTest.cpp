@@ -314,6 +314,23 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, SilentCommand,
                                            LeftCase{"Needed", VZelUnansweredVerdict::Needed, "+CCID"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A restart forgets the commands out and the line being built: none takes an answer after it, and
+// nothing collected before it goes out with a later line.
+TEST_F(ModemEngine, ARestartForgetsEveryCommandOutAndTheLineBeingBuilt)
+{
+  rig.sim.lateCommands = {{"+CREG?", 400}};
+  Queue({{"+CREG?"}});
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.ClaimedCommand() == "+CREG?"; }, 5000));
+  ASSERT_TRUE(rig.modem.AddCommand("+CSQ", false, false));
+  rig.modem.Restart();
+  EXPECT_EQ(rig.modem.ClaimedCommand(), "");
+  EXPECT_EQ(rig.modem.Pending(), "");
+  EXPECT_FALSE(rig.modem.Resyncing());
+  const size_t from = rig.sent.size();
+  rig.Run(5000);
+  for (const std::string& line : rig.Lines(from)) EXPECT_EQ(line.find("+CSQ"), std::string::npos) << line;
+}
+
 TEST_F(ModemEngine, UnterminatedDataIsClaimedWholeOnlyBeyond400Bytes)
 {
   std::vector<std::string> units;
