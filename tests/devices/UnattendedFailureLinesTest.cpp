@@ -63,10 +63,11 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
   const FailureCase& c = GetParam();
   QTemporaryDir home;
-  // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
+  // Where the simulated modem's guard time is set short (200 ms), the program's escape waits follow
+  // it through the setting; elsewhere both keep their own.
+  const QByteArray guard = c.simulator.contains("--guard") ? "General\\ModemGuardTime=200\n" : "";
   ASSERT_TRUE(kxtest::WriteProgramSettings(
-      home, QByteArray("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n") +
-                c.settings));
+      home, QByteArray("[Options]\nGeneral\\Language=English\n") + guard + "FirstTime=0\n" + c.settings));
   const QString memory = home.filePath("memory.bin");
   kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(),
                                  c.holdsFile ? c.simulator + QStringList{"--save", memory} : c.simulator);
@@ -124,6 +125,13 @@ const QStringList kDialArgs{"/PHONE=420123456", "/PASSWORD=1234"};
 QStringList CallingOlderUnit(QStringList more)
 {
   return QStringList{"--guard", "200", "--dial-delay", "300", "--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
+}
+
+// kx-modemsim with the 30-D3-82 of protocol 2 behind its calls, at the modem's own guard time and
+// dial delay.
+QStringList ModemOwnTimes(QStringList more)
+{
+  return QStringList{"--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
 }
 
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
@@ -217,14 +225,18 @@ const FailureCase kFailureCases[] = {
         FailureCase{"HangUpAloneUnansweredOnProtocol5", true,
                     CallingModem({"--unlocked", "--silent", "H", "--silent", "+CHUP"}), kDialArgs, false, kNotHungUp, "",
                     kWriteWhole, false, "call ended by DTR"},
-        // Modems that end their lines in CR alone or in CR CR LF, and one that starts in numeric
-        // results: each is read, and the write goes on.
-        FailureCase{"LinesEndedByCrAlone", true, CallingOlderUnit({"--line-end", "cr"}), kDialArgs, true, nullptr},
+        // Modems that end their lines in CR alone, in LF alone or in CR CR LF, and one that starts in
+        // numeric results: each is found, read and called at its own times, and the write goes on.
+        // Before the call's data comes no LF from a modem that ends its lines in CR alone.
+        FailureCase{"LinesEndedByCrAlone", true, ModemOwnTimes({"--line-end", "cr"}), kDialArgs, true, nullptr},
+        FailureCase{"LinesEndedByLfAlone", true, ModemOwnTimes({"--line-end", "lf"}), kDialArgs, true, nullptr},
         FailureCase{"LinesEndedByCrCrLf", true, CallingOlderUnit({"--line-end", "crcrlf"}), kDialArgs, true, nullptr},
-        // The port's search does not take numeric results for a modem: bounded short, what follows
-        // it sets the modem to text results as after a whole search.
-        FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr,
-                    "General\\PortSearchBound=1\n"},
+        FailureCase{"NumericResults", true, ModemOwnTimes({"--numeric"}), kDialArgs, true, nullptr},
+        // A hang-up answered NO CARRIER while the modem still lists the call is one refused.
+        FailureCase{"HangUpNoCarrierCallListed", true, CallingOlderUnit({"--hangup-no-carrier"}), kDialArgs, true,
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
+        FailureCase{"HangUpNoCarrierDtrIgnored", true, CallingOlderUnit({"--hangup-no-carrier", "--ignore-dtr"}),
+                    kDialArgs, true, kNotHungUp, kShortHangUp, kWriteWhole, true, "call kept without DTR"},
         // A modem silent on one command of its set-up or on the dial: one a call does not need is done
         // without and the write goes on; one whose answer it needs is named at once; a dial is given up
         // near the modem's connect wait (S7, 5 s here).
