@@ -245,7 +245,8 @@ const FailureCase kFailureCases[] = {
         FailureCase{"SimStateUnanswered", true, CallingModem({"--unlocked", "--silent", "+CPIN?"}), kDialArgs, false,
                     "The modem did not answer AT+CPIN?; no call can be made. Nothing was written to the device."},
         FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
-                    kDialArgs, false, "The call to 420123456 did not connect"},
+                    kDialArgs, false, "The call to 420123456 did not connect", "",
+                    "did not connect. Nothing was written to the device."},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
         // ends within its bound, the hang-up's set short.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
