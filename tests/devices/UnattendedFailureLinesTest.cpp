@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,9 +77,11 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
   const QString file = c.olderUnit ? OlderFixture() : kxtest::SampleA4D380();
   QByteArray errors;
   // Each ends within seconds: a SIM that asks for its PIN is told at once, not after the modem's wait.
+  // The program is given its own run's bound to end, so that a machine loaded to three times its
+  // cores, slowing a paced modem's set-up and the program alike, fails no row that ends.
   const int exitCode = kxtest::RunProgram(
-      home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program, 60000,
-      &errors);
+      home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program,
+      int(VUniModule::kRunBoundMs), &errors);
   simulator.Stop();
   if (c.callEnd) {
     std::vector<std::string> printed;
@@ -134,6 +137,10 @@ QStringList ModemOwnTimes(QStringList more)
   return QStringList{"--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
 }
 
+// The readiness bound set short. It counts from the run's start, so it holds the port's search and
+// the modem's set-up too, on a machine loaded to three times its cores as well.
+const char kShortReadyBound[] = "General\\ModemReadyBound=15\n";
+
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
                           "check that the call has ended.";
 const char kShortHangUp[] = "General\\ModemHangUpBound=4\n";
@@ -177,7 +184,7 @@ const FailureCase kFailureCases[] = {
         FailureCase{"ModemAnswersOnlyBareAt", true, CallingModem({"--unlocked", "--bare-at"}), kDialArgs, false,
                     "The modem on the port is not a known GSM modem; no call can be made. Nothing was written to "
                     "the device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         // A device of protocol 3 behind a call the modem has up: it hands out no tokens, and the
         // program serves it as a call it dialled.
         FailureCase{"Protocol3BehindACallFoundUp", true,
@@ -283,15 +290,15 @@ const FailureCase kFailureCases[] = {
         FailureCase{"NotRegistered", true, CallingModem({"--unlocked", "--registration", "0"}), kDialArgs, false,
                     "The modem is not registered in a GSM network; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         FailureCase{"NetworkSearching", true, CallingModem({"--unlocked", "--registration", "2"}), kDialArgs, false,
                     "The modem is still searching for a GSM network; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         FailureCase{"NetworkDenied", true, CallingModem({"--unlocked", "--registration", "3"}), kDialArgs, false,
                     "The GSM network refused to register the modem; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         // The carrier goes mid-write and the modem says so only after its disconnect delay, while the
         // protocol 2 engine has already given up on the device.
         FailureCase{"Protocol2CallDroppedMidWrite", true, CallingOlderUnit({"--drop-at", "1100"}), kDialArgs, true,
@@ -323,6 +330,10 @@ std::vector<FailureCase> PacedCases()
           FailureCase p = c;
           p.name = c.name + "At" + std::to_string(pace);
           p.simulator << "--pace" << QString::number(pace);
+          // The readiness bound counts from the run's start, the port's search within it: a modem
+          // answering at a slow pace takes that much longer to be found and set up.
+          if (std::string_view(c.settings) == kShortReadyBound)
+            p.settings = pace == 1200 ? "General\\ModemReadyBound=45\n" : "General\\ModemReadyBound=25\n";
           paced.push_back(p);
         }
   return paced;
