@@ -64,11 +64,15 @@ std::string VUniModule::ModemCallFinished(const VZelModemPerifRecord_Call* call,
     return {};
   }
   const bool noCodes = call->CEER.empty() && call->S86 < 0 && call->I11 < 0;
+  // A call of the run's own that never connected was not interrupted: it did not connect.
+  const bool neverUp = !call->WasActive() && !call->MobileTerminated;
   std::string text;
   const std::string codes = "+CEER=" + call->CEER + "; S86=" + std::to_string(call->S86) +
                             "; I11=" + std::to_string(call->I11);
   switch (call->FinishReason()) {
-  case vzmcfLost: text = Text("CallLost", "Telefonické spojení bylo přerušeno."); break;
+  case vzmcfLost:
+    if (!neverUp) text = Text("CallLost", "Telefonické spojení bylo přerušeno.");
+    break;
   case vzmcfBUSY:
     text = noCodes ? Text("CallBusy", "Volaná stanice má obsazeno.")
                    : FormatArgs(Text("CallBusy2", "Volaná stanice má obsazeno (kódy chyb: %1)."), {TVarRec(codes)});
@@ -82,20 +86,20 @@ std::string VUniModule::ModemCallFinished(const VZelModemPerifRecord_Call* call,
   }
   // A dial that did not connect: an unattended run ends naming the modem's answer.
   std::string failure;
-  if (!call->WasActive() && !call->MobileTerminated && call->FinishReason() != vzmcfHangup &&
-      call->FinishReason() != vzmcfAbort) {
+  if (neverUp && call->FinishReason() != vzmcfHangup && call->FinishReason() != vzmcfAbort) {
     failure = DialFailure(*call, phone, text);
     CallNotConnected(failure);
   }
   // A call that ends under a running engine takes its transfer with it, for this cause. Both
   // run after this announcement: a step may restart the modem, which frees its calls.
   const bool lost = call->FinishReason() == vzmcfLost;
+  const bool step = !text.empty() || lost;
   QMetaObject::invokeMethod(
       AskContext.get(),
-      [this, text, lost] {
+      [this, text, lost, step] {
         if (lost) FlushDeferredResult(text);
         CallEnded(text);
-        if (!text.empty()) StepState();
+        if (step) StepState();
       },
       Qt::QueuedConnection);
   // The window's box names a failed dial that has no text of its own too.

@@ -43,8 +43,11 @@ inline void DropDialModifier(std::string& s)
   if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
 }
 
-// A received unit as a whole line ending in CR LF: modems end lines in CR LF, CR alone (with S4 or
-// an output translation) or CR CR LF, and the answers are read alike. Text without a line end (a
+// Whether a byte ends a line: modems end lines in CR LF, CR alone (with S4 or an output
+// translation), CR CR LF or LF alone, and every part of the modem reads them alike.
+inline bool IsLineEnd(char c) { return c == kCr || c == kLf; }
+
+// A received unit as a whole line ending in CR LF, whichever of those ends it came with. Text without a line end (a
 // prompt, an escape) stays as it is.
 inline std::string WithLineEnd(std::string unit)
 {

@@ -111,6 +111,8 @@ VZelDECTModem::VZelDECTModem(QObject* owner, const VZelDECTModemClasses& classes
   });
   any_->OnAdvancedRecvCharPoll().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t, uint8_t c) {
     if (ch != channelFilter_) return;
+    // The byte after a switch's CR is here: an LF among it was taken with the line or by the data node.
+    lfOfSwitchDue_ = false;
     for (auto& s : switchers_) s->ReceivedChar(*dataMode_, c, t);
     lastByteReceived_ = t;
   });
@@ -953,8 +955,9 @@ void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey 
   const size_t n = d.size();
   if (n == 0) return;
   if (n == 1 && d[0] == kCr) return Claim(Sender, Channel, dir, 1, true);
-  // The LF of a CR LF whose CR came as a piece of its own, and went as a line: it is no line's start.
-  if (d[0] == kLf && crAlone_) return Claim(Sender, Channel, dir, 1, false);
+  // An LF first ends no line of its own: it is the rest of a CR LF whose CR went as a line, or the
+  // start of a line of a modem that ends its lines in LF alone.
+  if (d[0] == kLf) return Claim(Sender, Channel, dir, 1, false);
   if (n == 2 && d[0] == '>' && d[1] == ' ') return Claim(Sender, Channel, dir, 2, true);
   size_t nuls = 0;
   while (nuls < n && d[nuls] == 0) ++nuls;
@@ -968,9 +971,11 @@ void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey 
       size_t end = i + 1;
       if (end < n && d[end] == kCr) ++end;
       if (end < n && d[end] == kLf) return Claim(Sender, Channel, dir, end + 1, true);
-      if (end < n || quiet) return Claim(Sender, Channel, dir, end, true);
+      // A CONNECT goes at once: the call's data, not an LF, may come next.
+      if (end < n || quiet || d.compare(0, 7, "CONNECT") == 0) return Claim(Sender, Channel, dir, end, true);
       break;
     }
+    if (c == kLf) return Claim(Sender, Channel, dir, i + 1, true);
     if (c == '+' && i + 2 < n && d[i + 1] == '+' && d[i + 2] == '+') return Claim(Sender, Channel, dir, i + 3, true);
   }
   if (n > kMaxUnterminated) Claim(Sender, Channel, dir, n, false);
@@ -1029,6 +1034,13 @@ void VZelDECTModem::LinesSendDecode(VZelGeneralDistributor* Sender, TChannelKey 
 void VZelDECTModem::DataRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
 {
   if (dataMode_->GetBypass()) return;
+  if (lfOfSwitchDue_) {
+    const std::string& d = Sender->GetComBuffer(Channel, VZelGeneralDistributor::DirRecv);
+    if (!d.empty()) {
+      lfOfSwitchDue_ = false;
+      if (d[0] == kLf) return Claim(Sender, Channel, VZelGeneralDistributor::DirRecv, 1, true);
+    }
+  }
   if (OnComDecodeRecvData) {
     OnComDecodeRecvData(this, Sender, Channel, TheTime);
     return;

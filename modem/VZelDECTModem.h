@@ -166,6 +166,9 @@ public:
   {
     if (!v1Sent_) v1Wanted_ = true;
   }
+  // A result line ended by its CR put the modem into data mode: an LF that comes next is the rest of
+  // that line's end, not the call's first byte.
+  void LfOfSwitchDue(bool Due) { lfOfSwitchDue_ = Due; }
   // The modem gave numeric results (V0) after it was asked for text results (V1): it cannot be read.
   bool GivesNumericResults() const { return numericAfterV1_; }
   bool Scanning() const { return scanning_; }
@@ -290,6 +293,7 @@ private:
   bool scanning_ = false;
   bool questionOpen_ = false;
   bool crAlone_ = false; // the last unit received ended in a CR without its LF
+  bool lfOfSwitchDue_ = false;
   // A line ending in a CR alone is taken once the modem has been quiet this long after it.
   static constexpr uint32_t kBareCrQuiet = 100;
   size_t recvSize_ = 0;   // the received bytes waiting when the lines' decoder last looked

@@ -131,6 +131,9 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordData
     if (perif_.State() == Step::EscSent) perif_.SetState(Step::Probe);
     return;
   }
+  // A reply ended by an LF alone means command mode as one ended by CR LF does.
+  if (Ch == kLf && (s == psReplyOK || s == psReplyDigit || s == psReplyDigits || s == psReplyEnd))
+    return SetDataMode(Record, 0, "Plus3OKrn.recvChar");
   constexpr int kMisfit = -1; // the byte does not fit
   int next = kMisfit;
   switch (s) {
@@ -169,11 +172,17 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordData
 
 bool VZelDECTModemModeSwitcher_UATXrOKrn::IsIdle() const { return ExprPointer() == psIdle || ExprPointer() == psTimedOut; }
 
-void VZelDECTModemModeSwitcher_UATXrOKrn::Finish(bool success, bool number)
+void VZelDECTModemModeSwitcher_UATXrOKrn::Finish(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, bool success,
+                                                 bool number)
 {
   success_ = success;
   if (number && Owner) Owner->NumericResultTaken();
   SetExprPointer(psFinished);
+  // An LF alone ends the result as a CR LF does.
+  if (Ch == kLf) {
+    SetExprPointer(psAnswered);
+    SetDataMode(Record, 0, "UATXrOKrn.recvChar");
+  }
 }
 
 void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
@@ -237,29 +246,29 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
   switch (s) {
   case psO: next = Ch == 'K' ? psSuccess : kMisfit; break;
   case psDigit:
-    if (Ch == kCr) return Finish(true, true);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, true, true);
     next = Ch == '0' ? psDigits : kMisfit;
     break;
   case psX: next = Ch == '0' ? psDigits : kMisfit; break;
   case psDigits:
-    if (Ch == kCr) return Finish(true, true);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, true, true);
     next = Ch == '0' ? psSuccess : kMisfit;
     break;
   case psSuccess:
-    if (Ch == kCr) return Finish(true);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, true);
     break;
   case psFailure:
-    if (Ch == kCr) return Finish(false);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false);
     break;
   case psE: next = Ch == 'R' ? psER : kMisfit; break;
   case psER: next = Ch == 'R' ? psERR : kMisfit; break;
   case psERR: next = Ch == 'O' ? psERRO : kMisfit; break;
   case psERRO: next = Ch == 'R' ? psFailure : kMisfit; break;
   case psCmeErrorEnd:
-    if (Ch == kCr) return Finish(false);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false);
     return;
   case psNotSupportEnd:
-    if (Ch == kCr) return Finish(false);
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false);
     return;
   case psFinished:
     if (Ch == kLf) {

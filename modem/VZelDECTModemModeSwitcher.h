@@ -120,7 +120,7 @@ public:
 private:
   void Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch);
   // A result taken as a number (V0) tells the owner, which sets the modem to text results.
-  void Finish(bool success, bool number = false);
+  void Finish(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, bool success, bool number = false);
 
   VZelDECTModemPerif_DataMode& perif_;
   uint32_t t_ = 0;

@@ -260,8 +260,9 @@ void VZelModemModeSwitcher_ATXCONNECT::Tick(VZelDECTModemPerif_RecordDataMode&, 
 
 void VZelModemModeSwitcher_ATXCONNECT::Mismatch(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
 {
-  if (Record.GetActual() != 0) SetExprPointer(Ch == '\r' ? psListenCr : psListening);
-  else SetExprPointer(Ch == '\r' ? psOtherLineCr : psOtherLine);
+  const bool end = attext::IsLineEnd(char(Ch));
+  if (Record.GetActual() != 0) SetExprPointer(end ? psListenCr : psListening);
+  else SetExprPointer(end ? psOtherLineCr : psOtherLine);
 }
 
 void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
@@ -269,9 +270,18 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
   const int s = ExprPointer();
   // In data mode only the results that end a call count.
   if (Record.Known() && Record.GetActual() != 0 && s >= psA && s < psListenCr) return;
-  const char c = Up(Ch);
   if (s == psLineStart) connectLine_.clear();
-  if (s >= psLineStart && s <= psConnectCr && connectLine_.size() < 80) connectLine_.push_back(char(Ch));
+  if (s >= psLineStart && s <= psConnect && connectLine_.size() < 80) connectLine_.push_back(char(Ch));
+  Take(Record, Ch, Now);
+}
+
+// CR, LF, CR LF and CR CR LF each end a line: a result counts at the first of them, and a line
+// starts after the last.
+void VZelModemModeSwitcher_ATXCONNECT::Take(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  const int s = ExprPointer();
+  const char c = Up(Ch);
+  const bool end = attext::IsLineEnd(c);
   for (const Run& r : kRuns) {
     const int n = int(std::char_traits<char>::length(r.letters));
     if (s >= r.first && s < r.first + n) {
@@ -282,9 +292,10 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
   }
   switch (s) {
   case psListening:
-    if (c == '\r') SetExprPointer(psListenCr);
+    if (end) SetExprPointer(psListenCr);
     break;
   case psLineStart:
+    if (end) break; // the rest of the dial's line end, or a blank line
     if (c == 'C') SetExprPointer(psConnectC);
     else if (c == 'E') SetExprPointer(psErrorE);
     else if (c == '+') SetExprPointer(psCmePlus);
@@ -293,39 +304,35 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
     else Mismatch(Record, Ch);
     break;
   case psOtherLine:
-    if (c == '\r') SetExprPointer(psOtherLineCr);
+    if (end) SetExprPointer(psOtherLineCr);
     break;
   case psOtherLineCr:
-    if (c == '\n') SetExprPointer(psLineStart);
-    else Mismatch(Record, Ch);
-    break;
+    if (end) break;
+    SetExprPointer(psLineStart);
+    connectLine_.assign(1, char(Ch));
+    return Take(Record, Ch, Now);
   case psConnect:
-    if (c == '\r') SetExprPointer(psConnectCr);
-    break;
-  case psConnectCr:
-    if (c == '\n') {
+    if (end) {
       SetExprPointer(psSending);
-      // The line node is off once the mode changes, so the result is handed over here first.
-      if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, connectLine_);
+      // The line node is off once the mode changes, so the result is handed over here first. Its
+      // CR ends it: a modem that ends its lines in CR alone sends no LF before the call's data.
+      while (!connectLine_.empty() && attext::IsLineEnd(connectLine_.back())) connectLine_.pop_back();
+      if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, connectLine_ + "\r\n");
       connectLine_.clear();
       SetDataMode(Record, 1, "ATXCONNECT.recvChar");
-    } else if (c != '\r') {
-      Mismatch(Record, Ch);
+      if (c == attext::kCr && Owner) Owner->LfOfSwitchDue(true);
     }
     break;
   case psError:
-    if (c == '\r') SetExprPointer(psErrorCr);
-    break;
-  case psErrorCr:
-    if (c == '\n') SetExprPointer(psSending);
-    else Mismatch(Record, Ch);
+    if (end) SetExprPointer(psSending);
     break;
   case psCme:
     if (c == 'E') SetExprPointer(psErrorE);
     else Mismatch(Record, Ch);
     break;
   case psListenCr:
-    if (c == '\n') SetExprPointer(psNo);
+    if (end) break;
+    if (c == 'N') SetExprPointer(psNo + 1);
     else Mismatch(Record, Ch);
     break;
   case psNoSpace:
@@ -335,20 +342,13 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
     else Mismatch(Record, Ch);
     break;
   case psCallEnd:
-    if (c == '\r') SetExprPointer(psCallEndCr);
-    else Mismatch(Record, Ch);
-    break;
-  case psCallEndCr:
-    if (c == '\n') {
-      SetExprPointer(psSending);
-      // Announced before the mode changes: those who follow the mode then find the call over.
-      if (Record.GetActual() == 1 && !Record.GetBypass())
-        if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->CarrierLost();
-      if (Record.GetActual() != 0) SetDataMode(Record, 0, "ATXCONNECT.recvChar");
-      else if (Record.OnChange) Record.OnChange(&Record, 0);
-    } else {
-      Mismatch(Record, Ch);
-    }
+    if (!end) return Mismatch(Record, Ch);
+    SetExprPointer(psSending);
+    // Announced before the mode changes: those who follow the mode then find the call over.
+    if (Record.GetActual() == 1 && !Record.GetBypass())
+      if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->CarrierLost();
+    if (Record.GetActual() != 0) SetDataMode(Record, 0, "ATXCONNECT.recvChar");
+    else if (Record.OnChange) Record.OnChange(&Record, 0);
     break;
   default: break;
   }

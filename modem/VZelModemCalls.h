@@ -167,22 +167,19 @@ public:
     psOtherLine = 32,   // another line, up to its CR
     psOtherLineCr = 33,
     psConnectC = 40,    // "C": "ONNECT" follows
-    psConnect = 46,     // "CONNECT": the rest of the line
-    psConnectCr = 47,   // its LF puts the line into data mode
+    psConnect = 46,     // "CONNECT": the rest of the line, whose end puts the line into data mode
     psErrorE = 50,      // "E": "RROR" follows
     psError = 54,
-    psErrorCr = 55,
     psCmePlus = 60,     // "+": "CME " follows, then "ERROR"'s E
     psCme = 64,
-    psListenCr = 70,    // CR heard: its LF starts a line
+    psListenCr = 70,    // a line end heard: a line starts after it
     psNo = 71,          // "NO " at the line start, then "CARRIER", "DIALTONE" or "ANSWER"
     psNoSpace = 74,
     psNoCarrier = 75,
     psNoDialtone = 83,
     psNoAnswer = 90,
     psBusyB = 100,      // "B": "USY" follows
-    psCallEnd = 81,     // a result that ends the call: its CR
-    psCallEndCr = 82,   // and its LF
+    psCallEnd = 81,     // a result that ends the call: its line end
   };
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
@@ -191,6 +188,7 @@ public:
 
 private:
   void Mismatch(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch);
+  void Take(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now);
   uint32_t t_ = 0;
   // The CONNECT line as received; the switch to data mode takes it from the line node.
   std::string connectLine_;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -162,7 +163,7 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
   CPASSupport = CLCCSupport = SCNISupport = ECAMSupport = CRCSupport = CLIPSupport = CHLDSupport = 0;
   CRCValueSupport[0] = CRCValueSupport[1] = CLIPValueSupport[0] = CLIPValueSupport[1] = 0;
   ListReadOnce = false;
-  HangupRefused = HangupRefusedOnce = false;
+  HangupRefused = HangupRefusedOnce = HangupNoCarrier = false;
   CHLDList.clear();
   HangupJoinable = false;
   // A call the modem may still hold is lost to the program: its listeners learn it before the
@@ -602,17 +603,27 @@ void VZelModemPerif_Calls::FinishDialling(VZelModem_CallFinishReason Reason)
 
 void VZelModemPerif_Calls::ConfirmListRead(uint32_t Now)
 {
+  // After a hang-up answered NO CARRIER, a call the list no longer holds was hung up.
+  const bool hungUp = std::exchange(HangupNoCarrier, false);
   const std::vector<uint64_t> serials = calls_.Serials();
   for (auto it = serials.rbegin(); it != serials.rend(); ++it) {
     VZelModemPerifRecord_Call* c = calls_.CallBySerial(*it);
     if (!c || !c->Unconfirmed) continue;
     c->Unconfirmed = false;
-    if (c->State() != vzmcsIdle) c->Finish(vzmcfLost);
+    if (c->State() != vzmcsIdle) c->Finish(hungUp ? vzmcfHangup : vzmcfLost);
   }
   ListReadOnce = true;
   calls_.ReadAgain = false;
   HangupRefused = false;
   LastListRead = Now;
+  if (!hungUp) return;
+  int verdict = 0;
+  for (int i = 0; i < calls_.CallCount(); ++i) calls_.CallByIndex(i)->CheckWanted(verdict);
+  if (verdict == 1) {
+    // Still up: the hang-up goes again no sooner than a refused one.
+    HangupRefusedOnce = true;
+    HangupRefusedTick = platform::TickCount();
+  }
 }
 
 VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t Direction, VZelModem_CallState State,
@@ -719,6 +730,13 @@ void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Hand
       } else {
         PendingFinishReason = Code == 6 ? vzmcfNODIALTONE : vzmcfBUSY;
       }
+    } else if (Code == 3 && (ExpectState == Expect::HangupResult || ExpectState == Expect::CHUPResult) &&
+               (CLCCSupport == 1 || SCNISupport == 1)) {
+      // Modems answer a hang-up NO CARRIER when the call went, and some when it did not: the list
+      // tells which. A call it still holds is one whose hang-up was refused.
+      SetExpectState(Expect::Nothing);
+      HangupNoCarrier = true;
+      HangupRefused = true;
     } else {
       SetExpectState(Expect::Nothing);
       // The carrier went outside a dial: a connected call is over now, not at the next list read
@@ -829,8 +847,12 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   }
   if (!Line) return ResultReceived(Now, code, Handled);
   if (code == -2) {
-    // A joined line that failed may have failed at its hang-up.
-    if (ExpectState == Expect::HangupResult || ExpectState == Expect::CHUPResult) NoteHangupRefused();
+    // A joined line that failed may have failed at its hang-up; NO CARRIER there may also mean the
+    // call went, which the list read before the next attempt tells.
+    if (ExpectState == Expect::HangupResult || ExpectState == Expect::CHUPResult) {
+      NoteHangupRefused();
+      HangupNoCarrier = HangupRefused && m.LastResultLine() == "NO CARRIER";
+    }
     SetExpectState(Expect::Nothing);
     return;
   }

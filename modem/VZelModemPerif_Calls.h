@@ -89,6 +89,8 @@ public:
   // A hang-up the modem refused: the call list is read before the next attempt, which comes no
   // sooner than kHangupRetry after the refusal (the call may have ended meanwhile, a caller given up).
   bool HangupRefused = false, HangupRefusedOnce = false;
+  // A hang-up answered NO CARRIER, which the next list read confirms or refutes.
+  bool HangupNoCarrier = false;
   uint32_t HangupRefusedTick = 0;
   std::string LastParam;
   Sweep SweepStep = Sweep::Idle;

@@ -63,6 +63,17 @@ std::string Upper(std::string_view s)
   return out;
 }
 
+// A modem's line in upper case as one ended by CR: an LF alone ends a line too, and a numeric
+// result (V0) stands for its word.
+std::string ModemLine(std::string_view frame)
+{
+  std::string line = Upper(frame);
+  if (!line.empty() && line.back() == '\n') line.back() = '\r';
+  if (line == "0\r") return "OK\r";
+  if (line == "4\r") return "ERROR\r";
+  return line;
+}
+
 // A device's reply to a probe, whatever it says (an error reply too).
 bool AnsweredProbe(std::string_view frame)
 {
@@ -363,7 +374,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     }
     ProtocolTwoPending = true;
   }
-  if (Direct() && (ProbeFlags & 2) && frame == "OK\r") {
+  if (Direct() && (ProbeFlags & 2) && ModemLine(frame) == "OK\r") {
     ModemRetries = 3;
     SetState(Awaiting::ModemEcho);
     LastTime = now;
@@ -418,7 +429,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
 
 // A modem's answer as the identification compares it: upper-cased, an echo told apart.
 struct TKxDetectInternal::ModemAnswer {
-  explicit ModemAnswer(std::string_view frame) : up(Upper(frame)), empty(frame.empty())
+  explicit ModemAnswer(std::string_view frame) : up(ModemLine(frame)), empty(frame.empty())
   {
     echo = up.size() >= 3 && up.rfind("AT", 0) == 0 && up.back() == '\r';
   }

@@ -1159,6 +1159,7 @@ void TFormMain::CheckHeap()
 
 void TFormMain::MainTick()
 {
+  ++TicksRun_;
   if (AnalogHost_->Held()) return;
   if (++TickCounter >= 50) {
     TickCounter = 0;

@@ -180,6 +180,8 @@ public:
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
   bool AutoPickRunning() const { return AutoPickTick != -1; }
+  // The main ticks run so far: what a tick does after a change has been done once this has moved on.
+  uint64_t TicksRun() const { return TicksRun_; }
   // Whose file the configuration is, where the file dialogs start and what a save proposes.
   const TConfigFileOwner& FileOwner() const { return FileOwner_; }
   QString ConfigFolder() const { return FileOwner_.Folder(); }
@@ -280,6 +282,7 @@ private:
   int ExitCode = 0;
   int StatusImage = 8;
   int TickCounter = 0;
+  uint64_t TicksRun_ = 0;
   uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   // Folders and files as text, never as code-page bytes: a change of language changes none of them.

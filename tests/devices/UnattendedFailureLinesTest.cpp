@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,10 +64,11 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
   const FailureCase& c = GetParam();
   QTemporaryDir home;
-  // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
+  // Where the simulated modem's guard time is set short (200 ms), the program's escape waits follow
+  // it through the setting; elsewhere both keep their own.
+  const QByteArray guard = c.simulator.contains("--guard") ? "General\\ModemGuardTime=200\n" : "";
   ASSERT_TRUE(kxtest::WriteProgramSettings(
-      home, QByteArray("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n") +
-                c.settings));
+      home, QByteArray("[Options]\nGeneral\\Language=English\n") + guard + "FirstTime=0\n" + c.settings));
   const QString memory = home.filePath("memory.bin");
   kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(),
                                  c.holdsFile ? c.simulator + QStringList{"--save", memory} : c.simulator);
@@ -75,9 +77,11 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
   const QString file = c.olderUnit ? OlderFixture() : kxtest::SampleA4D380();
   QByteArray errors;
   // Each ends within seconds: a SIM that asks for its PIN is told at once, not after the modem's wait.
+  // The program is given its own run's bound to end, so that a machine loaded to three times its
+  // cores, slowing a paced modem's set-up and the program alike, fails no row that ends.
   const int exitCode = kxtest::RunProgram(
-      home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program, 60000,
-      &errors);
+      home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program,
+      int(VUniModule::kRunBoundMs), &errors);
   simulator.Stop();
   if (c.callEnd) {
     std::vector<std::string> printed;
@@ -126,6 +130,17 @@ QStringList CallingOlderUnit(QStringList more)
   return QStringList{"--guard", "200", "--dial-delay", "300", "--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
 }
 
+// kx-modemsim with the 30-D3-82 of protocol 2 behind its calls, at the modem's own guard time and
+// dial delay.
+QStringList ModemOwnTimes(QStringList more)
+{
+  return QStringList{"--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
+}
+
+// The readiness bound set short. It counts from the run's start, so it holds the port's search and
+// the modem's set-up too, on a machine loaded to three times its cores as well.
+const char kShortReadyBound[] = "General\\ModemReadyBound=15\n";
+
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
                           "check that the call has ended.";
 const char kShortHangUp[] = "General\\ModemHangUpBound=4\n";
@@ -169,7 +184,7 @@ const FailureCase kFailureCases[] = {
         FailureCase{"ModemAnswersOnlyBareAt", true, CallingModem({"--unlocked", "--bare-at"}), kDialArgs, false,
                     "The modem on the port is not a known GSM modem; no call can be made. Nothing was written to "
                     "the device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         // A device of protocol 3 behind a call the modem has up: it hands out no tokens, and the
         // program serves it as a call it dialled.
         FailureCase{"Protocol3BehindACallFoundUp", true,
@@ -217,14 +232,18 @@ const FailureCase kFailureCases[] = {
         FailureCase{"HangUpAloneUnansweredOnProtocol5", true,
                     CallingModem({"--unlocked", "--silent", "H", "--silent", "+CHUP"}), kDialArgs, false, kNotHungUp, "",
                     kWriteWhole, false, "call ended by DTR"},
-        // Modems that end their lines in CR alone or in CR CR LF, and one that starts in numeric
-        // results: each is read, and the write goes on.
-        FailureCase{"LinesEndedByCrAlone", true, CallingOlderUnit({"--line-end", "cr"}), kDialArgs, true, nullptr},
+        // Modems that end their lines in CR alone, in LF alone or in CR CR LF, and one that starts in
+        // numeric results: each is found, read and called at its own times, and the write goes on.
+        // Before the call's data comes no LF from a modem that ends its lines in CR alone.
+        FailureCase{"LinesEndedByCrAlone", true, ModemOwnTimes({"--line-end", "cr"}), kDialArgs, true, nullptr},
+        FailureCase{"LinesEndedByLfAlone", true, ModemOwnTimes({"--line-end", "lf"}), kDialArgs, true, nullptr},
         FailureCase{"LinesEndedByCrCrLf", true, CallingOlderUnit({"--line-end", "crcrlf"}), kDialArgs, true, nullptr},
-        // The port's search does not take numeric results for a modem: bounded short, what follows
-        // it sets the modem to text results as after a whole search.
-        FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr,
-                    "General\\PortSearchBound=1\n"},
+        FailureCase{"NumericResults", true, ModemOwnTimes({"--numeric"}), kDialArgs, true, nullptr},
+        // A hang-up answered NO CARRIER while the modem still lists the call is one refused.
+        FailureCase{"HangUpNoCarrierCallListed", true, CallingOlderUnit({"--hangup-no-carrier"}), kDialArgs, true,
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
+        FailureCase{"HangUpNoCarrierDtrIgnored", true, CallingOlderUnit({"--hangup-no-carrier", "--ignore-dtr"}),
+                    kDialArgs, true, kNotHungUp, kShortHangUp, kWriteWhole, true, "call kept without DTR"},
         // A modem silent on one command of its set-up or on the dial: one a call does not need is done
         // without and the write goes on; one whose answer it needs is named at once; a dial is given up
         // near the modem's connect wait (S7, 5 s here).
@@ -233,7 +252,8 @@ const FailureCase kFailureCases[] = {
         FailureCase{"SimStateUnanswered", true, CallingModem({"--unlocked", "--silent", "+CPIN?"}), kDialArgs, false,
                     "The modem did not answer AT+CPIN?; no call can be made. Nothing was written to the device."},
         FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
-                    kDialArgs, false, "The call to 420123456 did not connect"},
+                    kDialArgs, false, "The call to 420123456 did not connect", "",
+                    "did not connect. Nothing was written to the device."},
         // A modem that answers a command after its time, with its echo or without: the late answer is
         // its command's, and the write goes on; a set-up command never answered that a call does not
         // need is asked alone once and left, as a refused one is. Protocol 2 rows end with the fixture's
@@ -288,15 +308,15 @@ const FailureCase kFailureCases[] = {
         FailureCase{"NotRegistered", true, CallingModem({"--unlocked", "--registration", "0"}), kDialArgs, false,
                     "The modem is not registered in a GSM network; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         FailureCase{"NetworkSearching", true, CallingModem({"--unlocked", "--registration", "2"}), kDialArgs, false,
                     "The modem is still searching for a GSM network; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         FailureCase{"NetworkDenied", true, CallingModem({"--unlocked", "--registration", "3"}), kDialArgs, false,
                     "The GSM network refused to register the modem; no call can be made. Nothing was written to the "
                     "device.",
-                    "General\\ModemReadyBound=8\n"},
+                    kShortReadyBound},
         // The carrier goes mid-write and the modem says so only after its disconnect delay, while the
         // protocol 2 engine has already given up on the device.
         FailureCase{"Protocol2CallDroppedMidWrite", true, CallingOlderUnit({"--drop-at", "1100"}), kDialArgs, true,
@@ -328,6 +348,10 @@ std::vector<FailureCase> PacedCases()
           FailureCase p = c;
           p.name = c.name + "At" + std::to_string(pace);
           p.simulator << "--pace" << QString::number(pace);
+          // The readiness bound counts from the run's start, the port's search within it: a modem
+          // answering at a slow pace takes that much longer to be found and set up.
+          if (std::string_view(c.settings) == kShortReadyBound)
+            p.settings = pace == 1200 ? "General\\ModemReadyBound=45\n" : "General\\ModemReadyBound=25\n";
           paced.push_back(p);
         }
   return paced;

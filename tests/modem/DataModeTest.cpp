@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // lines ended by CR alone or CR CR LF
                       ReplyCase{1, "\rOK\r", true, true}, ReplyCase{0, "\rOK\r", true, true},
                       ReplyCase{1, "\r\r\nOK\r\r\n", true}, ReplyCase{0, "\r\r\nOK\r\r\n", true},
+                      // and by LF alone, at once
+                      ReplyCase{1, "\nOK\n", true}, ReplyCase{0, "\nOK\n", true}, ReplyCase{1, "\nERROR\n", true},
                       ReplyCase{1, "\rOK\rAT", true}));
 
 TEST(DataMode, EarlyPlusesAreNoEscape)

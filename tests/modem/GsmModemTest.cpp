@@ -557,7 +557,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"BusyAnnouncesCommandMode", 0, "ATD123\r", "\r\nBUSY\r\n", {0}},
                       WatchCase{"NoCarrierAnnouncesCommandMode", 0, "ATD123\r", "\r\nNO CARRIER\r\n", {0}},
                       WatchCase{"ErrorIsQuiet", 0, "ATD123\r", "\r\nERROR\r\n", {}},
-                      WatchCase{"DataModeMidLineIgnored", 1, "", "abcNO CARRIER\r\n", {}}),
+                      WatchCase{"DataModeMidLineIgnored", 1, "", "abcNO CARRIER\r\n", {}},
+                      // CR alone, LF alone and CR CR LF end the result as CR LF does, after an echo too
+                      WatchCase{"DialCrAlone", 0, "ATD123\r", "\rCONNECT 9600\r", {1}},
+                      WatchCase{"DialLfAlone", 0, "ATD123\r", "\nCONNECT 9600\n", {1}},
+                      WatchCase{"DialCrCrLf", 0, "ATD123\r", "\r\r\nCONNECT 9600\r\r\n", {1}},
+                      WatchCase{"DialEchoedCrAlone", 0, "ATD123\r", "ATD123\r\rCONNECT 9600\r", {1}},
+                      WatchCase{"DialEchoedLfAlone", 0, "ATD123\r", "ATD123\n\nCONNECT 9600\n", {1}},
+                      WatchCase{"BusyCrAlone", 0, "ATD123\r", "\rBUSY\r", {0}},
+                      WatchCase{"NoCarrierLfAlone", 0, "ATD123\r", "\nNO CARRIER\n", {0}},
+                      WatchCase{"ErrorCrAloneIsQuiet", 0, "ATD123\r", "\rERROR\r", {}}),
     [](const ::testing::TestParamInfo<WatchCase>& i) { return std::string(i.param.name); });
 
 TEST(GsmModem, WatcherWaitsForNoLinesAfterQuiet)
@@ -573,6 +582,23 @@ TEST(GsmModem, WatcherWaitsForNoLinesAfterQuiet)
   EXPECT_EQ(w->ExprPointer(), VZelModemModeSwitcher_ATXCONNECT::psListening);
   for (const char* p = "\r\nNO ANSWER\r\n"; *p; ++p) w->ReceivedChar(record, uint8_t(*p), now);
   EXPECT_EQ(record.GetActual(), 0);
+}
+
+// A modem that ends its lines in CR alone or LF alone ends the call's data mode the same way.
+TEST(GsmModem, WatcherTakesTheEndOfACallInEveryLineEnd)
+{
+  for (const char* end : {"\r", "\n", "\r\r\n"}) {
+    VZelModem modem;
+    auto& record = modem.DataMode();
+    record.SetActual(1);
+    VZelDECTModemModeSwitcher* w = modem.Switcher(2);
+    uint32_t now = 1000;
+    w->SentChar(record, 'x', now);
+    now += 501;
+    w->Tick(record, now, modem.Timeouts());
+    for (const char c : std::string(end) + "NO CARRIER" + end) w->ReceivedChar(record, uint8_t(c), now);
+    EXPECT_EQ(record.GetActual(), 0) << ::testing::PrintToString(end);
+  }
 }
 
 // --- calls against the simulated modem ---
@@ -655,6 +681,83 @@ TEST_F(Calls, RefusedHangupIsAskedAgainAfterTheListAtItsPace)
   ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 10000));
   EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
 }
+
+// A hang-up answered NO CARRIER is checked with the call list: a call the modem still lists is
+// one whose hang-up was refused, asked again after the list at its pace; one it no longer lists was
+// hung up.
+TEST_F(Calls, HangupAnsweredNoCarrierIsCheckedWithTheList)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000));
+  rig.sim.hangupNoCarrier = rig.sim.hangupKeepsCall = true;
+  const size_t from = rig.sent.size();
+  list.CallBySerial(serial)->RequestCallHangup();
+  // No final result the line's watcher knows ends it: each line waits out the hang-up's budget.
+  rig.Run(15000);
+  std::vector<size_t> hangups;
+  for (size_t i = from; i < rig.sent.size(); ++i)
+    if (rig.sent[i].rfind("ATH", 0) == 0) hangups.push_back(i);
+  ASSERT_GE(hangups.size(), 2u);
+  EXPECT_LE(hangups.size(), 15u);
+  for (size_t k = 1; k < hangups.size(); ++k) {
+    bool listed = false;
+    for (size_t i = hangups[k - 1] + 1; i < hangups[k]; ++i) listed |= rig.sent[i].find("+CLCC") != std::string::npos;
+    EXPECT_TRUE(listed) << "between " << rig.sent[hangups[k - 1]] << " and " << rig.sent[hangups[k]];
+  }
+  EXPECT_EQ(list.CallCount(), 1);
+  EXPECT_TRUE(log.reasons.empty());
+  // The modem's next NO CARRIER comes with the call gone.
+  rig.sim.hangupKeepsCall = false;
+  ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 10000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+}
+
+// The first hang-up shares its line with the list read, which its NO CARRIER leaves unanswered: the
+// list read after it tells the call went, and it ends as hung up, not as lost.
+TEST_F(Calls, HangupOnAJoinedLineAnsweredNoCarrierEndsAsHungUp)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000));
+  rig.sim.hangupNoCarrier = true;
+  list.CallBySerial(serial)->RequestCallHangup();
+  ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 30000));
+  EXPECT_TRUE(Sent("ATH +CLCC\r"));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+}
+
+// A modem that ends its lines in CR alone, LF alone or CR CR LF: the dial's CONNECT puts the line
+// into data mode, and the call is hung up.
+class CallsInLineEnds : public Calls, public ::testing::WithParamInterface<modemsim::ModemSim::LineEnd> {};
+
+TEST_P(CallsInLineEnds, ADataCallConnectsAndHangsUp)
+{
+  rig.sim.lineEnd = GetParam();
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000));
+  // The data mode came with the CONNECT line: nothing was sent into the call meanwhile.
+  EXPECT_EQ(rig.sent.back(), "ATD123456\r");
+  list.CallBySerial(serial)->RequestCallHangup();
+  ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 60000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+  EXPECT_FALSE(rig.sim.inCall());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modems, CallsInLineEnds,
+                         ::testing::Values(modemsim::ModemSim::LineEnd::Cr, modemsim::ModemSim::LineEnd::Lf,
+                                           modemsim::ModemSim::LineEnd::CrCrLf),
+                         [](const auto& info) {
+                           switch (info.param) {
+                           case modemsim::ModemSim::LineEnd::Cr: return std::string("CrAlone");
+                           case modemsim::ModemSim::LineEnd::Lf: return std::string("LfAlone");
+                           default: return std::string("CrCrLf");
+                           }
+                         });
 
 TEST_F(Calls, BusyDialAsksForTheCauseAndFinishesWithBusy)
 {

@@ -190,9 +190,11 @@ TEST_P(LinePieces, AreTheLinesOfTheWholeWhereverTheyAreCut)
 INSTANTIATE_TEST_SUITE_P(Answers, LinePieces,
                          ::testing::Values(std::string("\r\n+CCID: \"8942000000000000001\"\r\n\r\nOK\r\n"),
                                            std::string("\r\nOK\r\n"), std::string("\r\nERROR\r\n"),
-                                           // lines ended by CR alone, and by CR CR LF
+                                           // lines ended by CR alone, by LF alone and by CR CR LF
                                            std::string("\r+CCID: \"8942000000000000001\"\r\rOK\r"),
                                            std::string("\rERROR\r"),
+                                           std::string("\n+CCID: \"8942000000000000001\"\n\nOK\n"),
+                                           std::string("\nERROR\n"),
                                            std::string("\r\r\n+CCID: \"8942000000000000001\"\r\r\n\r\r\nOK\r\r\n")));
 
 // The same answer in every line end a modem may use, and as a numeric result, reaches the peripheral
@@ -200,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LinePieces,
 TEST_F(ModemEngine, EveryLineEndAndANumericResultGiveTheSameLines)
 {
   auto& s = *rig.modem.script;
-  const char* const kAnswers[] = {"\r\n+CSQ: 20,0\r\n\r\nOK\r\n", "\r+CSQ: 20,0\r\rOK\r",
+  const char* const kAnswers[] = {"\r\n+CSQ: 20,0\r\n\r\nOK\r\n", "\r+CSQ: 20,0\r\rOK\r", "\n+CSQ: 20,0\n\nOK\n",
                                   "\r\r\n+CSQ: 20,0\r\r\n\r\r\nOK\r\r\n", "+CSQ: 20,0\r\n0\r"};
   for (const char* answer : kAnswers) {
     s.log.clear();

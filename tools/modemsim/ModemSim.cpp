@@ -74,6 +74,7 @@ const char* ModemSim::eol() const
   switch (lineEnd) {
   case LineEnd::Cr: return "\r";
   case LineEnd::CrCrLf: return "\r\r\n";
+  case LineEnd::Lf: return "\n";
   case LineEnd::CrLf: break;
   }
   return "\r\n";
@@ -515,6 +516,8 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     hangupHeard_ = true;
     if (silentHangup) return true;
     if (refuseHangup) return false;
+    if (hangupNoCarrier) result = "NO CARRIER";
+    if (hangupKeepsCall) return true;
     ringing_ = false;
     mode_ = Mode::Command;
     return true;
@@ -588,6 +591,8 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
     hangupHeard_ = true;
     if (silentHangup) return true;
     if (refuseHangup) return false;
+    if (hangupNoCarrier) result = "NO CARRIER";
+    if (hangupKeepsCall) return true;
     mode_ = Mode::Command;
     ringing_ = false;
     return true;

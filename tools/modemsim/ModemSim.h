@@ -52,8 +52,9 @@ public:
   bool verbose = true;  // V1
   // The stored profile's result form, which a reset (Z, &F) returns to: false starts in V0.
   bool profileVerbose = true;
-  // How the modem ends its lines: CR LF, CR alone, or CR CR LF (an output translation on the line).
-  enum class LineEnd { CrLf, Cr, CrCrLf } lineEnd = LineEnd::CrLf;
+  // How the modem ends its lines: CR LF, CR alone, CR CR LF (an output translation on the line) or
+  // LF alone.
+  enum class LineEnd { CrLf, Cr, CrCrLf, Lf } lineEnd = LineEnd::CrLf;
   bool quiet = false;   // Q0
   bool silent = false;  // a dead modem: no echo, no answer
   bool garbled = false; // every byte it sends arrives mangled, as over a line at the wrong speed
@@ -106,6 +107,10 @@ public:
   bool bareAtOnly = false;
   // Refuses every hang-up ("H", "+CHUP") with ERROR: a call, its own or one ringing in, stays.
   bool refuseHangup = false;
+  // Answers every hang-up ("H", "+CHUP") NO CARRIER, as some modems do when the call went; with
+  // hangupKeepsCall the call stays all the same, and "+CLCC" still lists it.
+  bool hangupNoCarrier = false;
+  bool hangupKeepsCall = false;
   // Hangs at a command line that holds a hang-up: it and every later line are echoed and never
   // answered, and the call stays.
   bool silentHangup = false;

@@ -34,9 +34,10 @@ const char kUsage[] =
     "                   [--connect-wait S]\n"
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
-    "                   [--bare-at] [--refuse-hangup | --silent-hangup] [--ignore-dtr]\n"
+    "                   [--bare-at] [--refuse-hangup | --silent-hangup | --hangup-no-carrier]\n"
+    "                   [--ignore-dtr]\n"
     "                   [--registration N] [--silent CMD]... [--late CMD MS]...\n"
-    "                   [--line-end cr|crlf|crcrlf]\n"
+    "                   [--line-end cr|crlf|crcrlf|lf]\n"
     "                   [--numeric]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
@@ -66,8 +67,9 @@ const char kUsage[] =
     "                   the commands before it at once and the rest after MS; what is sent\n"
     "                   meanwhile is taken, and echoed, after that (repeatable; CMD matched as\n"
     "                   --silent matches it)\n"
-    "  --line-end E     how the modem ends its lines: crlf (default), cr (CR alone) or\n"
+    "  --line-end E     how the modem ends its lines: crlf (default), cr (CR alone),\n"
     "                   crcrlf (CR CR LF, as an output translation on the line makes it)\n"
+    "                   or lf (LF alone)\n"
     "  --numeric        the stored profile gives numeric results (V0) until ATV1\n"
     "  --garbled        every byte the modem sends arrives mangled (a line at the wrong speed)\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
@@ -79,6 +81,8 @@ const char kUsage[] =
     "  --noise TEXT     puts TEXT before every answer, as line noise would\n"
     "  --bare-at        answers a bare \"AT\" only; other command lines get no answer\n"
     "  --refuse-hangup  answers every hang-up (H, +CHUP) with ERROR: the call stays\n"
+    "  --hangup-no-carrier  answers every hang-up (H, +CHUP) NO CARRIER and keeps the call,\n"
+    "                   which +CLCC still lists\n"
     "  --silent-hangup  hangs at a command line holding a hang-up (H, +CHUP): it and every\n"
     "                   later line get no answer, the call stays\n"
     "  --ignore-dtr     a call stays up when the host drops DTR (closes the line with\n"
@@ -173,6 +177,7 @@ bool TakeLineEnd(const char* text, modemsim::ModemSim& modem)
   if (std::strcmp(text, "crlf") == 0) modem.lineEnd = End::CrLf;
   else if (std::strcmp(text, "cr") == 0) modem.lineEnd = End::Cr;
   else if (std::strcmp(text, "crcrlf") == 0) modem.lineEnd = End::CrCrLf;
+  else if (std::strcmp(text, "lf") == 0) modem.lineEnd = End::Lf;
   else return false;
   return true;
 }
@@ -204,6 +209,8 @@ Taken TakeModemOption(Setup& s, const std::string& arg, const char* value, const
     modem.bareAtOnly = true;
   } else if (arg == "--refuse-hangup") {
     modem.refuseHangup = true;
+  } else if (arg == "--hangup-no-carrier") {
+    modem.hangupNoCarrier = modem.hangupKeepsCall = true;
   } else if (arg == "--silent-hangup") {
     modem.silentHangup = true;
   } else if (arg == "--ignore-dtr") {

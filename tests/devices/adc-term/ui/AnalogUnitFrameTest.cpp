@@ -237,14 +237,14 @@ TEST_P(AnalogUnitMainWindow, TheFrameFollowsTheLanguage)
       QWidget* page = f->PageControlKXADC3->widget(t);
       if (!f->PageControlKXADC3->isTabVisible(t) || !page->objectName().startsWith("Sheet")) continue;
       f->PageControlKXADC3->setCurrentWidget(page);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/" + c.name + "_" + language + "_" + page->objectName() + ".png"));
     }
     f->PageControlKXADC3->setCurrentWidget(f->SheetGeneral);
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {

@@ -158,7 +158,7 @@ TEST_P(OstrelMainWindow, TheFrameFollowsTheLanguage)
     for (QWidget* page : {f->SheetGeneral, f->SheetNumbers, f->SheetMsg, f->SheetDOuts, f->SheetAIns}) {
       if (!f->SheetShown(page)) continue;
       f->PageControlOstrel->setCurrentWidget(page);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + QStringLiteral("/Ostrel%1_").arg(version, 4, 16, QChar('0')) +
                                              language + "_" + page->objectName() + ".png"));
     }
@@ -166,7 +166,7 @@ TEST_P(OstrelMainWindow, TheFrameFollowsTheLanguage)
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(U23::Type, version);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {

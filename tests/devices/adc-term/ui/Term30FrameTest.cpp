@@ -227,14 +227,14 @@ TEST(Term30MainWindow, TheFrameFollowsTheLanguage)
     if (shots.isEmpty()) return;
     for (QWidget* page : {f->SheetGeneral, f->SheetNumbers, f->SheetDIns, f->SheetDOuts, f->SheetAIns, f->SheetMsg}) {
       f->PageControlKXTERM->setCurrentWidget(page);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/KXTERM_" + language + "_" + page->objectName() + ".png"));
     }
     f->PageControlKXTERM->setCurrentWidget(f->SheetGeneral);
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(Term::Type, 0x0100);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {

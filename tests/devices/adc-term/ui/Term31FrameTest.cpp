@@ -220,7 +220,7 @@ TEST_P(Term31MainWindow, TheFrameFollowsTheLanguage)
       const int tab = f->PageControlKXTERMs->indexOf(page);
       if (!f->PageControlKXTERMs->isTabVisible(tab)) continue;
       f->PageControlKXTERMs->setCurrentIndex(tab);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/" + c.name + "_" + language + "_" + page->objectName() + ".png"));
     }
     // The outputs' page is never shown as a tab; its picture is the page alone.
@@ -230,7 +230,7 @@ TEST_P(Term31MainWindow, TheFrameFollowsTheLanguage)
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   TFrameKXTERMs* f = TFrameKXTERMs::CurrentFrameKXTERMs;

@@ -133,14 +133,14 @@ TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
     if (shots.isEmpty()) return;
     for (QWidget* page : {f->SheetGeneral, f->SheetNumbers, f->SheetDIns, f->SheetDOuts}) {
       f->Pages->setCurrentWidget(page);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/KX6v1_" + language + "_" + page->objectName() + ".png"));
     }
     f->Pages->setCurrentWidget(f->SheetGeneral);
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(KX6v1::Type, 0x0100);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   ASSERT_NE(TFrameKX6::CurrentFrameKX6, nullptr);
   // The type's own section names the input and output pages.
   EXPECT_EQ(TFrameKX6::CurrentFrameKX6->Pages->tabText(TFrameKX6::CurrentFrameKX6->Pages->indexOf(

@@ -182,7 +182,7 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
     EXPECT_EQ(f->parentWidget(), &form);
     if (shots.isEmpty()) return;
     const auto shot = [&](const QString& name) {
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/KX4X_" + language + "_" + name + ".png"));
     };
     for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetTemp, f->SheetBypass}) {
@@ -197,7 +197,8 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
-  kxtest::RunUntil([] { return false; }, 20);
+  ASSERT_TRUE(kxtest::RunUntil([] { return TFrameKX4X::CurrentFrameKX4X != nullptr; }, 60000));
+  kxtest::SettleProgram(form);
   // Something to see: a warm-up window on the temperature page, service 1 on.
   if (auto* m = dynamic_cast<KX4X*>(form.GetController()->CurrentModule())) {
     m->Kx4x.TempLow->LoadValue(uint8_t(-10));

@@ -263,14 +263,14 @@ TEST_P(OlderMainWindow, TheFrameFollowsTheLanguage)
     if (shots.isEmpty()) return;
     for (QWidget* page : {f->SheetGeneral, f->SheetNumbers, f->SheetDIns, f->SheetDOuts}) {
       f->Pages->setCurrentWidget(page);
-      kxtest::RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/" + c.name + "_" + language + "_" + page->objectName() + ".png"));
     }
     f->Pages->setCurrentWidget(f->SheetGeneral);
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
-  kxtest::RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
