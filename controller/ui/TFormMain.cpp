@@ -847,10 +847,7 @@ bool TFormMain::SaveReport(const QString& fileName)
   ReportDir = QFileInfo(fileName).absolutePath();
   if (!Files_->SaveReport(fileName, *VZelLanguage1)) return false;
   // The desktop's default handler, never a shell; an unattended run opens nothing.
-  if (!Unattended_) {
-    const platform::SizeSignalForChildren childSignals;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-  }
+  if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
   return true;
 }
 
