@@ -728,8 +728,8 @@ bool TFormMain::CommandLineValue(const std::string& prefixUpper, std::string& va
     return GivenPassword_.Given;
   }
   if (!CommandLine.Value(prefixUpper, value)) return false;
-  // The arguments are kept apart from any code page; the asker gets the language's own form.
-  value = U(Q(value));
+  // The arguments are kept apart from any code page; the asker gets UTF-8, as of the password.
+  value = Q(value).toStdString();
   return true;
 }
 
