@@ -1,6 +1,6 @@
 # cmake -DEXE=<test executable> -DNAME=<folder name> -DOUT=<ctest file> [-DROWS=<suite>,...]
 #       [-DJOINED=<suite>,...] [-DWAITS=<suite>,...] [-DWINDOWS=<suite>,...] [-DBOUNDS=<suite>=<seconds>,...] -DSHOTS=<folder>
-#       -P KxListSuites.cmake
+#       [-DRUNNER=<kx-case-runner>] -P KxListSuites.cmake
 # Writes the CTest entries of the executable from its listing, so that a crash hides one entry only
 # and ctest -j spreads them:
 # - a parameterised suite in ROWS (a table of slow rows, such as one per device type) gets one entry
@@ -21,6 +21,8 @@
 # "...Screenshots" makes review pictures and checks nothing: its entries carry the label
 # "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS). A name
 # given that no suite of the listing has fails the listing.
+# An entry of more than one case runs under RUNNER (tests/support/CaseRunner.cpp) with a case's
+# seconds: a case that crashes or hangs is named and the entry's other cases still run.
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
@@ -47,6 +49,16 @@ function(kx_case_seconds out suite cases)
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# Sets `out` to the command of an entry running `filter`: under the runner, with `seconds` a case,
+# when it may hold more than one case.
+function(kx_command out filter cases seconds)
+  if(RUNNER AND NOT cases EQUAL 1)
+    set(${out} "[=[${RUNNER}]=] ${seconds} [=[${EXE}]=] [=[--gtest_filter=${filter}]=]" PARENT_SCOPE)
+  else()
+    set(${out} "[=[${EXE}]=] [=[--gtest_filter=${filter}]=]" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Appends the entry `id` running the cases `filter` of `suite`, `cases` of them; a fourth argument
 # marks a plain suite run whole.
 function(kx_entry id suite filter cases)
@@ -71,7 +83,9 @@ function(kx_entry id suite filter cases)
     list(APPEND labels screenshots)
     set(env " ENVIRONMENT [=[KX_SCREENSHOT_DIR=${SHOTS}]=]")
   endif()
-  string(APPEND text "add_test([=[${NAME}.${id}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+  kx_case_seconds(per_case "${suite}" 1)
+  kx_command(command "${filter}" ${cases} ${per_case})
+  string(APPEND text "add_test([=[${NAME}.${id}]=] ${command})\n"
                      "set_tests_properties([=[${NAME}.${id}]=] PROPERTIES TIMEOUT ${timeout}")
   if(labels)
     string(APPEND text " LABELS [=[${labels}]=]")
@@ -184,7 +198,8 @@ function(kx_group)
   list(TRANSFORM plain_suites APPEND ".*" OUTPUT_VARIABLE filters)
   string(REPLACE ";" ":" filter "${filters}")
   math(EXPR timeout "${suite_seconds} + (${n} - 1) * 60")
-  string(APPEND text "add_test([=[${NAME}.${id}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+  kx_command(command "${filter}" 0 ${case_seconds})
+  string(APPEND text "add_test([=[${NAME}.${id}]=] ${command})\n"
                      "set_tests_properties([=[${NAME}.${id}]=] PROPERTIES TIMEOUT ${timeout})\n")
   set(text "${text}" PARENT_SCOPE)
   set(plain_suites "" PARENT_SCOPE)
@@ -199,13 +214,22 @@ function(kx_joined)
     string(REPLACE ";" "+" id "${suites}")
     list(TRANSFORM suites APPEND ".*/${row}" OUTPUT_VARIABLE filters)
     string(REPLACE ";" ":" filter "${filters}")
+    # A case of the slowest suite's bound.
+    set(per_case ${case_seconds})
+    foreach(suite IN LISTS suites)
+      kx_case_seconds(seconds "${suite}" 1)
+      if(seconds GREATER per_case)
+        set(per_case ${seconds})
+      endif()
+    endforeach()
+    kx_command(command "${filter}" 0 ${per_case})
     set(labels "")
     foreach(suite IN LISTS suites)
       if(suite IN_LIST waits)
         set(labels " LABELS waits")
       endif()
     endforeach()
-    string(APPEND text "add_test([=[${NAME}.${id}/${row}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+    string(APPEND text "add_test([=[${NAME}.${id}/${row}]=] ${command})\n"
                        "set_tests_properties([=[${NAME}.${id}/${row}]=] PROPERTIES TIMEOUT ${timeout}${labels})\n")
   endforeach()
   set(text "${text}" PARENT_SCOPE)

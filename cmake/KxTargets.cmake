@@ -114,16 +114,20 @@ function(kx_test folder)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
   # The CTest entries (up to eight plain suites, a row of a parameterised one, a case of a waiting
-  # suite, up to eight cases of a window suite), listed after each build: a crash hides one entry only. Before the first build the
-  # executable runs whole.
+  # suite, up to eight cases of a window suite), listed after each build: a crash or a hang names its
+  # case and hides no other. Before the first build the executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
   string(REPLACE ";" "," table_suites "${ARG_ROWS}")
   string(REPLACE ";" "," joined "${ARG_JOINED}")
   string(REPLACE ";" "," waits "${ARG_WAITS}")
   string(REPLACE ";" "," windows "${ARG_WINDOWS}")
   string(REPLACE ";" "," bounds "${ARG_BOUNDS}")
+  # An entry of several cases runs under the case runner, which names a case that crashes or hangs
+  # and runs the entry's other cases on.
+  add_dependencies(test_${name} kx-case-runner)
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
+            -DRUNNER=$<TARGET_FILE:kx-case-runner>
             "-DROWS=${table_suites}" "-DJOINED=${joined}" "-DWAITS=${waits}" "-DWINDOWS=${windows}" "-DBOUNDS=${bounds}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots
             -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
     VERBATIM)

@@ -95,7 +95,7 @@ std::string TCommandLineRun::PhoneProblem() const
 {
   std::string number, dial;
   if (!Window.CommandLineValue("/PHONE=", number)) return {};
-  return DialRefusal(number, true, dial);
+  return DialRefusal(platform::Utf8ToUi(number), true, dial);
 }
 
 bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const StartFiles& files)

@@ -74,8 +74,9 @@ public:
   virtual void MonitoringIo(const KxMonitoringIo* io) = 0;
 
   // The command line: the remainder of the first parameter starting with `prefixUpper` (compared
-  // without case), false when there is none; interface text, but the given password ("/PASSWORD=",
-  // its file or the environment) in UTF-8, which the login puts in the code page of its moment.
+  // without case), false when there is none; in UTF-8, as the settings hold a station's phone and
+  // password ("/PASSWORD=" also from its file or the environment; the login puts it in the code page
+  // of its moment).
   virtual bool CommandLineValue(const std::string& prefixUpper, std::string& value) = 0;
   // Unattended runs ("/WRITE=", "/READ="): the exit code and the close of the main window.
   virtual bool Unattended() = 0;

@@ -67,15 +67,21 @@ std::string XmlFaultLine(const std::string& reason, int64_t pos)
     text += FormatArgs(Texts(key, czech), {at, platform::Utf8ToUi(name), platform::Utf8ToUi(other)});
     return text;
   };
+  // A text that ends with the byte's number (appended, not "\n" + text: GCC 12's optimiser takes the
+  // insertion in front for an overlapping copy).
+  const auto ending = [&](const char* key, const char* czech) {
+    std::string text(1, '\n');
+    text += Texts(key, czech);
+    text += at;
+    return text;
+  };
   const auto after = [&](const char* prefix) { return reason.substr(std::char_traits<char>::length(prefix)); };
   if (reason == kXmlForbiddenChar)
-    return "\n" + Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ") + at;
+    return ending("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
   // Where the tag stops reading, so the user finds what to mend.
   if (reason == kXmlDamagedTag)
-    return "\n" +
-           Texts("CfgDamagedTag", "Značka v souboru je poškozená (atribut bez jména nebo hodnoty, nebo znak „<“ uvnitř "
-                                  "značky), čtení skončilo na bajtu ") +
-           at;
+    return ending("CfgDamagedTag", "Značka v souboru je poškozená (atribut bez jména nebo hodnoty, nebo znak „<“ uvnitř "
+                                   "značky), čtení skončilo na bajtu ");
   if (reason == kXmlNoRoot) return line("CfgNoElement", "Soubor neobsahuje žádný prvek XML; čtení skončilo na bajtu %1.");
   if (reason == kXmlTextOutside)
     return line("CfgTextOutside", "Mimo kořenový prvek stojí text, který do souboru XML nepatří; čtení skončilo na bajtu %1.");

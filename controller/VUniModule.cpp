@@ -544,7 +544,7 @@ void VUniModule::DialPrompt()
 {
   std::string number;
   if (Services.window && Services.window->CommandLineValue("/PHONE=", number)) {
-    DialOrRefuse(number, true);
+    DialOrRefuse(platform::Utf8ToUi(number), true);
     return;
   }
   if (Services.window && Services.window->Unattended()) {
@@ -693,7 +693,7 @@ void VUniModule::CheckRunWatch()
     show(ModemNotDiallingReason(), {TVarRec(modem->UnansweredCommand())});
   else if (MetaState == StateConnectingModem && modem && !modem->CallActive(0) && Services.window &&
            Services.window->CommandLineValue("/PHONE=", number))
-    show("CallNotConnected", {TVarRec(number)});
+    show("CallNotConnected", {TVarRec(platform::Utf8ToUi(number))});
   else
     show("RunNoResult", {int(RunWatchBound / 1000)});
   if (Engine) Engine->Disconnect(true);

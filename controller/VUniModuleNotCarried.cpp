@@ -104,7 +104,8 @@ std::vector<std::string> VUniModule::XmlLeavesBehind(std::string* documentOut)
 {
   if (!CurrentModule()) return {};
   // The clock values refilled at each layout are no values of the file: both layouts take one time.
-  const WriteClockHold sameClock;
+  WriteClockHold sameClock;
+  const WriteClockHold::Lent held(sameClock, *Image);
   UpdateXml();
   const std::string document = Xml->SaveToString();
   if (documentOut) *documentOut = document;
@@ -117,6 +118,7 @@ std::vector<std::string> VUniModule::XmlLeavesBehind(std::string* documentOut)
   std::vector<uint8_t> theirs;
   bool loaded = false;
   Aside([&](VUniModule& other) {
+    const WriteClockHold::Lent file(sameClock, *other.Image);
     QBuffer stream;
     stream.setData(document.data(), qsizetype(document.size()));
     loaded = stream.open(QIODevice::ReadOnly) && other.LoadXml(stream) && other.Image->LayoutSettings(true, false);

@@ -1,6 +1,7 @@
 #include "lists/PhoneListText.h"
 
 #include "foundation/PhoneNumberArg.h"
+#include "foundation/ZelTokens.h"
 
 #include <cstddef>
 
@@ -31,13 +32,8 @@ std::string_view Cut(std::string_view& text, std::string_view separators)
 std::vector<PhoneLine> SplitPhoneLines(std::string_view text)
 {
   std::vector<PhoneLine> lines;
-  while (!text.empty()) {
-    const size_t end = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos)
-      text = {};
-    else
-      text = text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+  for (const std::string& each : SplitTextLines(text)) {
+    std::string_view line = each;
     PhoneLine l;
     l.Phone = Cut(line, "\t");
     l.Extra1 = Cut(line, "\t");

@@ -15,7 +15,7 @@ struct PhoneLine {
 };
 
 std::string FormatPhoneLines(const std::vector<PhoneLine>& lines);
-// A line ends at CR LF, a lone LF or a lone CR (text from other programs); the second extra field
+// A line ends as SplitTextLines has it (CR LF, a lone LF or a lone CR); the second extra field
 // takes the rest of its line. Lines come back as they are, empty phones included: whether a phone
 // is worth an entry is the list's to say.
 std::vector<PhoneLine> SplitPhoneLines(std::string_view text);

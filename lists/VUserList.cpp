@@ -2,6 +2,7 @@
 
 #include "foundation/XmlEscape.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ZelTokens.h"
 #include "lists/MemberIndex.h"
 #include "lists/VGlobalUserList.h"
 #include "model/ModelServices.h"
@@ -170,13 +171,9 @@ std::string VUserList::CopyLine(int position) const
 
 void VUserList::PasteLines(std::string_view text)
 {
-  size_t p = 0;
-  while (p < text.size()) {
-    size_t end = text.find('\n', p);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(p, end - p);
-    p = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Lines end as in every text the program takes in (CR LF, LF or a lone CR).
+  for (const std::string& each : SplitTextLines(text)) {
+    const std::string_view line = each;
     // A blank line names nobody (not a user whose texts are all empty).
     if (line.empty()) continue;
     // An editor may drop the empty texts at a line's end with its trailing tabs: missing texts are

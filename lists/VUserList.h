@@ -50,8 +50,8 @@ public:
                const std::string& code) const;
   // Name, phone, prefix and code of the member, tab-separated, ended by CR LF.
   std::string CopyLine(int position) const;
-  // Lines as CopyLine writes them (in the device's texts; a line ends at LF, a CR before it dropped):
-  // each user whose four texts a line holds joins the list.
+  // Lines as CopyLine writes them (in the device's texts; a line ends at CR LF, LF or a lone CR, as
+  // SplitTextLines has it): each user whose four texts a line holds joins the list.
   void PasteLines(std::string_view text);
   std::string GetCaption() const;
   void AddView(std::unique_ptr<VSetting> binding);

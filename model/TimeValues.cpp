@@ -41,24 +41,11 @@ ClockParts Decode(platform::TDateTime t)
   return p;
 }
 
-int g_clockHolds = 0;
-struct HeldClock {
-  bool taken = false;
-  platform::TDateTime local = 0, utc = 0;
-} g_heldClock;
-
-// The PC clock plus 10 s, the time the value reaches the device; under a hold, the time of its first
-// refill.
-ClockParts ClockForWrite(bool local)
+// The PC clock plus 10 s, the time the value reaches the device; under a hold, its time.
+ClockParts ClockForWrite(bool local, WriteClockHold* hold)
 {
-  if (g_clockHolds > 0) {
-    if (!std::exchange(g_heldClock.taken, true)) {
-      g_heldClock.local = platform::Now();
-      g_heldClock.utc = platform::NowUtc();
-    }
-    return Decode((local ? g_heldClock.local : g_heldClock.utc) + 10.0 / 86400.0);
-  }
-  return Decode((local ? platform::Now() : platform::NowUtc()) + 10.0 / 86400.0);
+  const platform::TDateTime now = hold ? hold->Time(local) : local ? platform::Now() : platform::NowUtc();
+  return Decode(now + 10.0 / 86400.0);
 }
 
 uint8_t Bcd(int v) { return ByteToBcd(uint8_t(std::clamp(v, 0, 99))); }
@@ -72,11 +59,20 @@ std::string Format(const char* format, auto... args)
 
 } // namespace
 
-WriteClockHold::WriteClockHold() { ++g_clockHolds; }
-
-WriteClockHold::~WriteClockHold()
+WriteClockHold::Lent::Lent(WriteClockHold& hold, VConfigByteArray& image) : image_(image), previous_(image.ClockHold)
 {
-  if (--g_clockHolds == 0) g_heldClock.taken = false;
+  image.ClockHold = &hold;
+}
+
+WriteClockHold::Lent::~Lent() { image_.ClockHold = previous_; }
+
+platform::TDateTime WriteClockHold::Time(bool local)
+{
+  if (!std::exchange(taken_, true)) {
+    local_ = platform::Now();
+    utc_ = platform::NowUtc();
+  }
+  return local ? local_ : utc_;
 }
 
 int VSVBA_Fixed2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
@@ -92,7 +88,7 @@ int VSVBA_Fixed2Eep::Measure(VConfigByteArray& image, int position, int source, 
 
 bool VSVBA_Refilled2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
 {
-  if (!measureOnly) RefillValue();
+  if (!measureOnly) RefillValue(image.ClockHold);
   return VSVBA_Fixed2Eep::Write(image, position, measureOnly);
 }
 
@@ -226,13 +222,13 @@ bool VSettingBitValidatorBypassOverSunday::ApplyConstraint()
 
 VSVBA_7::VSVBA_7(VSetting* parent, bool localTime) : VSettingVarByteArray(parent), LocalTime(localTime)
 {
-  SetEep(std::make_unique<VSVBA_72Eep>(*this, [this] { Refill(); }));
+  SetEep(std::make_unique<VSVBA_72Eep>(*this, [this](WriteClockHold* hold) { Refill(hold); }));
   SetInitialValue(std::string(7, '\0'));
 }
 
-void VSVBA_7::Refill()
+void VSVBA_7::Refill(WriteClockHold* hold)
 {
-  const ClockParts p = ClockForWrite(LocalTime);
+  const ClockParts p = ClockForWrite(LocalTime, hold);
   ReplaceValue(std::string{char(Bcd(p.second)), char(Bcd(p.minute)), char(Bcd(p.hour)), char(p.dayOfWeek),
                            char(Bcd(p.day)), char(Bcd(p.month)), char(Bcd(p.year % 100))});
 }
@@ -285,13 +281,13 @@ bool VSVBA_7::LoadFromXml()
 VSVBA_TimeATCCLK::VSVBA_TimeATCCLK(VSetting* parent, ClockTextOptions options)
     : VSettingVarByteArray(parent), Options(options)
 {
-  SetEep(std::make_unique<VSVBA_TimeATCCLK2Eep>(*this, [this] { Refill(); }));
+  SetEep(std::make_unique<VSVBA_TimeATCCLK2Eep>(*this, [this](WriteClockHold* hold) { Refill(hold); }));
   SetInitialValue(std::string(1, '\0'));
 }
 
-void VSVBA_TimeATCCLK::Refill()
+void VSVBA_TimeATCCLK::Refill(WriteClockHold* hold)
 {
-  const ClockParts p = ClockForWrite(!Options.utc);
+  const ClockParts p = ClockForWrite(!Options.utc, hold);
   const std::string text = Format("%02d/%02d/%02d,%02d:%02d:%02d", p.year % 100, p.month, p.day, p.hour, p.minute,
                                   p.second);
   ReplaceValue(Options.zeroTerminated ? text + '\0' : char(17) + text);
@@ -327,7 +323,8 @@ std::string TimeZoneRuleBytes(const TimeZoneInformation& info)
 
 VSVBA_TZIbrask::VSVBA_TZIbrask(VSetting* parent) : VSettingVarByteArray(parent)
 {
-  SetEep(std::make_unique<VSVBA_TZIbrask2Eep>(*this, [this] { Refill(); }));
+  // The rule is the machine's, not a time: a hold leaves it alone.
+  SetEep(std::make_unique<VSVBA_TZIbrask2Eep>(*this, [this](WriteClockHold*) { Refill(); }));
   SetInitialValue(std::string(18, '\0'));
 }
 

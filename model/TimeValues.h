@@ -1,5 +1,6 @@
 #pragma once
 #include "model/TimeZoneRule.h"
+#include "platform/Clock.h"
 #include "model/VSettingVarByteArray.h"
 
 #include <array>
@@ -8,15 +9,34 @@
 #include <memory>
 #include <string>
 
-// While one lives, every clock value the program refills at a write takes one and the same time,
-// the time of the first refill: two layouts compared byte by byte then differ only where their
-// settings do, not where the second turned between them.
+// One time for every clock value the program refills at a layout of the images it is lent to: the
+// time of the first refill. Two layouts compared byte by byte then differ only where their settings
+// do, not where the second turned between them. A layout of an image without one takes the PC clock.
 class WriteClockHold {
 public:
-  WriteClockHold();
-  ~WriteClockHold();
+  WriteClockHold() = default;
   WriteClockHold(const WriteClockHold&) = delete;
   WriteClockHold& operator=(const WriteClockHold&) = delete;
+
+  // The image's layouts take the hold's time while one lives.
+  class Lent {
+  public:
+    Lent(WriteClockHold& hold, VConfigByteArray& image);
+    ~Lent();
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+
+  private:
+    VConfigByteArray& image_;
+    WriteClockHold* previous_;
+  };
+
+  // The local or UTC time of the first refill under the hold.
+  platform::TDateTime Time(bool local);
+
+private:
+  bool taken_ = false;
+  platform::TDateTime local_ = 0, utc_ = 0;
 };
 
 // A 4-byte value; as a week time: seconds, minutes, hours (packed BCD) and the day (a plain number).
@@ -90,7 +110,8 @@ private:
 class VSVBA_7 : public VSettingVarByteArray {
 public:
   VSVBA_7(VSetting* parent, bool localTime);
-  void Refill();
+  // From the hold's time when a layout lends one.
+  void Refill(WriteClockHold* hold = nullptr);
   bool Revert() override;
   // "20yy-mm-dd dow h:mm:ss".
   bool SaveToXml() override;
@@ -109,7 +130,7 @@ struct ClockTextOptions {
 class VSVBA_TimeATCCLK : public VSettingVarByteArray {
 public:
   VSVBA_TimeATCCLK(VSetting* parent, ClockTextOptions options);
-  void Refill();
+  void Refill(WriteClockHold* hold = nullptr);
   bool Revert() override;
   bool SaveToXml() override;
   // The value always comes from the PC clock: true only without an element.
@@ -133,14 +154,14 @@ public:
 // The layout node of the three clock settings refills the value before a real write.
 class VSVBA_Refilled2Eep : public VSVBA_Fixed2Eep {
 public:
-  VSVBA_Refilled2Eep(VSettingVarByteArray& setting, int length, std::function<void()> refill)
+  VSVBA_Refilled2Eep(VSettingVarByteArray& setting, int length, std::function<void(WriteClockHold*)> refill)
       : VSVBA_Fixed2Eep(setting, length), RefillValue(std::move(refill))
   {
   }
   bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
 
 private:
-  std::function<void()> RefillValue;
+  std::function<void(WriteClockHold*)> RefillValue;
 };
 
 // The layout nodes of the time settings, one class each.
@@ -151,7 +172,7 @@ public:
 
 class VSVBA_72Eep : public VSVBA_Refilled2Eep {
 public:
-  VSVBA_72Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+  VSVBA_72Eep(VSettingVarByteArray& setting, std::function<void(WriteClockHold*)> refill)
       : VSVBA_Refilled2Eep(setting, 7, std::move(refill))
   {
   }
@@ -159,7 +180,7 @@ public:
 
 class VSVBA_TimeATCCLK2Eep : public VSVBA_Refilled2Eep {
 public:
-  VSVBA_TimeATCCLK2Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+  VSVBA_TimeATCCLK2Eep(VSettingVarByteArray& setting, std::function<void(WriteClockHold*)> refill)
       : VSVBA_Refilled2Eep(setting, 18, std::move(refill))
   {
   }
@@ -167,7 +188,7 @@ public:
 
 class VSVBA_TZIbrask2Eep : public VSVBA_Refilled2Eep {
 public:
-  VSVBA_TZIbrask2Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+  VSVBA_TZIbrask2Eep(VSettingVarByteArray& setting, std::function<void(WriteClockHold*)> refill)
       : VSVBA_Refilled2Eep(setting, 18, std::move(refill))
   {
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QIODevice;
+class WriteClockHold;
 
 // How far one image byte can be trusted.
 enum EETags : uint8_t { eeTagInvalid = 0, eeTagReadOnce = 1, eeTagValid = 2 };
@@ -157,6 +158,9 @@ public:
   uint8_t OptionsByte = 0;
   int DefaultMemorySize = 2048;
   bool FullLayout = false;
+  // Lent by a caller that lays out more than once (WriteClockHold::Lent): the clock values refilled
+  // at a layout of this image take its one time, else the PC clock.
+  WriteClockHold* ClockHold = nullptr;
 
 private:
   void GrowToFit(int address);

@@ -36,31 +36,47 @@ void SyncFolder(const QString& folder)
   ::close(fd);
 }
 
-// While one lives, a write past the file-size limit fails with EFBIG instead of ending the process,
-// whether or not the program ignores SIGXFSZ from its start. The disposition is the process's: saves
-// on several threads share one, and it is put back when the last ends.
-class SizeSignalIgnored {
+// A handler that does nothing: the write past the file-size limit then fails with EFBIG instead of
+// the signal ending the process. Unlike an ignored signal, a handled one is the system's again in a
+// program started by exec, so the programs this one starts need nothing done around their start.
+void WritePastTheSizeLimitFails(int) {}
+
+void HandleSizeSignal(struct sigaction* previous)
+{
+  struct sigaction handle {};
+  handle.sa_handler = WritePastTheSizeLimitFails;
+  handle.sa_flags = SA_RESTART;
+  sigemptyset(&handle.sa_mask);
+  ::sigaction(SIGXFSZ, &handle, previous);
+}
+
+// While one lives, a write past the file-size limit fails with EFBIG instead of ending the process.
+// A program handles SIGXFSZ from its start (LetWritesPastTheSizeLimitFail), and then nothing is
+// changed here; one that left it as the system sets it (a tool, a test) gets the handler for the
+// time of its saves. Saves on several threads share one, put back when the last ends.
+class SizeSignalHandled {
 public:
-  SizeSignalIgnored()
+  SizeSignalHandled()
   {
     const std::lock_guard lock(mutex_);
     if (depth_++ > 0) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &previous_);
+    struct sigaction current {};
+    ::sigaction(SIGXFSZ, nullptr, &current);
+    changed_ = current.sa_handler == SIG_DFL;
+    if (changed_) HandleSizeSignal(&previous_);
   }
-  ~SizeSignalIgnored()
+  ~SizeSignalHandled()
   {
     const std::lock_guard lock(mutex_);
-    if (--depth_ == 0) ::sigaction(SIGXFSZ, &previous_, nullptr);
+    if (--depth_ == 0 && changed_) ::sigaction(SIGXFSZ, &previous_, nullptr);
   }
-  SizeSignalIgnored(const SizeSignalIgnored&) = delete;
-  SizeSignalIgnored& operator=(const SizeSignalIgnored&) = delete;
+  SizeSignalHandled(const SizeSignalHandled&) = delete;
+  SizeSignalHandled& operator=(const SizeSignalHandled&) = delete;
 
 private:
   static inline std::mutex mutex_;
   static inline int depth_ = 0;
+  static inline bool changed_ = false;
   static inline struct sigaction previous_ {};
 };
 
@@ -73,7 +89,7 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
 
 bool SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write, std::string& reason, SaveFault* fault)
 {
-  const SizeSignalIgnored sizeSignal;
+  const SizeSignalHandled sizeSignal;
   const QFileInfo info(path);
   if (info.isDir()) return Fail(reason, fault, EISDIR, "cannot create", path, QStringLiteral("it is a folder"));
   if (info.exists() && !info.isFile()) {
@@ -114,21 +130,7 @@ bool SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
   return true;
 }
 
-void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
-
-SizeSignalForChildren::SizeSignalForChildren()
-{
-  struct sigaction system {}, previous {};
-  system.sa_handler = SIG_DFL;
-  sigemptyset(&system.sa_mask);
-  ::sigaction(SIGXFSZ, &system, &previous);
-  wasIgnored_ = previous.sa_handler == SIG_IGN;
-}
-
-SizeSignalForChildren::~SizeSignalForChildren()
-{
-  if (wasIgnored_) LetWritesPastTheSizeLimitFail();
-}
+void LetWritesPastTheSizeLimitFail() { HandleSizeSignal(nullptr); }
 
 SaveFault SaveFaultOfError(int error)
 {

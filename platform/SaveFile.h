@@ -33,22 +33,11 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
 bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason, SaveFault* fault = nullptr);
 
 // A write past the process's file-size limit (RLIMIT_FSIZE) then fails with EFBIG instead of the
-// system ending the process (SIGXFSZ): every program that writes files calls it at its start (the
-// sound library's shared memory grows a file too).
+// system ending the process (SIGXFSZ): every program that writes files calls it at its start, before
+// any other thread runs (the sound library's shared memory grows a file too). The signal is handled,
+// not ignored, so a program started later (the browser, the configuration tool from the wizard) has
+// it as the system sets it without any change around its start.
 void LetWritesPastTheSizeLimitFail();
-
-// While one lives, SIGXFSZ is as the system sets it, so that a program started meanwhile (the
-// browser, the configuration tool from the wizard) does not inherit this one's ignoring it.
-class SizeSignalForChildren {
-public:
-  SizeSignalForChildren();
-  ~SizeSignalForChildren();
-  SizeSignalForChildren(const SizeSignalForChildren&) = delete;
-  SizeSignalForChildren& operator=(const SizeSignalForChildren&) = delete;
-
-private:
-  bool wasIgnored_ = false;
-};
 
 // The fault of an errno value.
 SaveFault SaveFaultOfError(int error);

@@ -15,7 +15,6 @@ constexpr uint8_t kCmdLogin = 0x12;
 constexpr uint8_t kCmdExtra = 0x13;
 constexpr uint8_t kCmdError = 0x90;
 constexpr uint8_t kLogoutByte = 0x85;
-constexpr uint8_t kPushMarker = 0xF0;
 
 bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
 
@@ -164,7 +163,7 @@ bool TKX7v4Internal::IsReplyOf(std::string_view frame, uint8_t reply) const
   case 0x84:
   case 0x85: return IsReply(frame, reply, 10);
   case 0x88: return IsReply(frame, reply, 24);
-  case 0x90: return IsReply(frame, reply, 4);
+  case kCmdError: return IsReply(frame, reply, 4);
   default: return IsReply(frame, reply, 2);
   }
 }

@@ -6,8 +6,8 @@
 # (after configuring and building the build folder, whose generated moc and form headers the sources
 # need).
 #   --changed    the sources changed since scripts/changed-base.sh's revision: where the branch left its
-#                upstream, or on the upstream branch itself its last commits (what the CTest entry
-#                alone_check runs);
+#                upstream, or on the upstream branch itself its last commits that changed a source
+#                (what the CTest entry alone_check runs);
 #   --since REV  the sources changed since REV;
 #                with either, the working tree's changes count too, and so does every source that
 #                includes a changed header, directly or through other headers;
@@ -24,7 +24,8 @@ if [[ $select == --since ]]; then
   select="--since=${4:?--since needs a revision}"
 fi
 if [[ $select == --changed ]]; then
-  if ! rev=$("$(dirname "${BASH_SOURCE[0]}")/changed-base.sh" "$source_root"); then
+  # Commits of sources only: a last commit of text alone would leave nothing to check.
+  if ! rev=$("$(dirname "${BASH_SOURCE[0]}")/changed-base.sh" "$source_root" '*.cpp' '*.h'); then
     echo "alone-check: $source_root has no history to tell the changes by; nothing checked"
     exit 77
   fi

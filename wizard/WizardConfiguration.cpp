@@ -2,7 +2,6 @@
 
 #include "foundation/XmlUtils.h"
 #include "platform/DebugNote.h"
-#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,7 +135,6 @@ QStringList ToolArguments(const QString& path, bool writeAtOnce)
 
 bool DetachedStarter::Start(const QString& program, const QStringList& arguments)
 {
-  const platform::SizeSignalForChildren childSignals;
   return QProcess::startDetached(program, arguments);
 }
 

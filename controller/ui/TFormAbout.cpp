@@ -5,7 +5,6 @@
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelLocale.h"
 #include "foundation/ui/VZelAppInfo.h"
-#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 
 #include <QDesktopServices>
@@ -124,10 +123,8 @@ QPushButton* TFormAbout::Link(const char* name, QRect r)
   link->setCursor(Qt::PointingHandCursor);
   link->setStyleSheet("QPushButton { color: #0645ad; text-decoration: underline; border: none; text-align: left; padding: 0; }");
   // The desktop's handler opens the mail or the page; no shell is involved.
-  connect(link, &QPushButton::clicked, this, [link] {
-    const platform::SizeSignalForChildren childSignals;
-    QDesktopServices::openUrl(QUrl(link->property("Target").toString()));
-  });
+  connect(link, &QPushButton::clicked, this,
+          [link] { QDesktopServices::openUrl(QUrl(link->property("Target").toString())); });
   return link;
 }
 

@@ -728,8 +728,8 @@ bool TFormMain::CommandLineValue(const std::string& prefixUpper, std::string& va
     return GivenPassword_.Given;
   }
   if (!CommandLine.Value(prefixUpper, value)) return false;
-  // The arguments are kept apart from any code page; the asker gets the language's own form.
-  value = U(Q(value));
+  // The arguments are kept apart from any code page; the asker gets UTF-8, as of the password.
+  value = Q(value).toStdString();
   return true;
 }
 
@@ -847,10 +847,7 @@ bool TFormMain::SaveReport(const QString& fileName)
   ReportDir = QFileInfo(fileName).absolutePath();
   if (!Files_->SaveReport(fileName, *VZelLanguage1)) return false;
   // The desktop's default handler, never a shell; an unattended run opens nothing.
-  if (!Unattended_) {
-    const platform::SizeSignalForChildren childSignals;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-  }
+  if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
   return true;
 }
 

@@ -57,7 +57,7 @@ void ControlEvents::Connect()
     connect(edit, &QLineEdit::textChanged, this, change);
   } else if (auto* combo = qobject_cast<QComboBox*>(control_)) {
     connect(combo, &QComboBox::currentIndexChanged, this, change);
-    connect(combo, &QComboBox::editTextChanged, this, [this, combo, change] {
+    connect(combo, &QComboBox::editTextChanged, this, [combo, change] {
       // An editable combo reports typing here; its index signal covers picked items.
       if (combo->isEditable()) change();
     });

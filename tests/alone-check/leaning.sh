@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The alone check finds a source that compiles only in its batch, once a header it reaches through
 # another header (one found in an include folder too) stops including what the source uses, whether the
-# change is in the working tree, committed on a branch or merged into the upstream branch; sources none
-# of whose files changed stay unchecked. Usage: leaning.sh <alone-check.sh> <c++ compiler>
+# change is in the working tree, committed on a branch or merged into the upstream branch (also when a
+# commit of text alone followed the merge); sources none of whose files changed stay unchecked. Usage: leaning.sh <alone-check.sh> <c++ compiler>
 set -euo pipefail
 check=$1
 cxx=$2
@@ -45,6 +45,8 @@ commit 'b.h bare'
 leaning --changed            # committed on the branch
 git checkout -q main && git merge -q --no-ff -m merge work
 leaning --changed            # merged: the upstream branch's last commits
+printf 'more notes\n' >>README && commit 'notes again'
+leaning --changed            # a last commit of text alone: the last one that changed a source
 KX_CHANGED_DEPTH=0 KX_ALONE_ROOT=$tree "$check" build 1 --changed | tee out4
 grep -q '^alone-check: 0 sources checked' out4
 # By path: the leaning source is named too.

@@ -308,7 +308,7 @@ void GiveNumber(DialRoute route, const std::string& given, FakeOptions& options,
   case DialRoute::UnattendedPhone: window.unattended = true; [[fallthrough]];
   case DialRoute::WindowPhone:
     options.phone = "+46123";
-    window.commandLine["/PHONE="] = given;
+    window.commandLine["/PHONE="] = utf8;
     break;
   }
 }

@@ -45,10 +45,14 @@ if [ -n "$check" ]; then
   if [ -n "$sources_of" ]; then
     # The libraries the targets link compile with GCC in the test build; the fuzz build compiles
     # them with clang, which refuses some of what GCC takes. The units whose files changed since the
-    # branch left its upstream (scripts/changed-base.sh) are checked; all of them with KX_CLANG_ALL=1,
-    # or where no history tells the changes.
+    # branch left its upstream (scripts/changed-base.sh) are checked, on the upstream branch those of
+    # its last commit that changed a program source (not the last commit alone: one of text only
+    # would leave nothing to check); all of them with KX_CLANG_ALL=1, or where no history tells the
+    # changes.
     rev=""
-    if [ -z "${KX_CLANG_ALL:-}" ]; then rev=$(scripts/changed-base.sh "$sources_root" || true); fi
+    if [ -z "${KX_CLANG_ALL:-}" ]; then
+      rev=$(scripts/changed-base.sh "$sources_root" '*.cpp' '*.h' ':!tests/' || true)
+    fi
     mkdir -p "$check/sources"
     python3 scripts/clang-sources.py "$sources_of" "$(command -v clang++)" "$check/sources" "$sources_root" $rev \
       >>"$check/check-commands.txt"

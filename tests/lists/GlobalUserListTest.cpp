@@ -1,5 +1,6 @@
 #include "ListsFixture.h"
 #include "OlderListsFixture.h"
+#include "lists/PhoneListText.h"
 #include "support/DebugNoteCounter.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,28 @@ TEST_F(GlobalUserTableTest, PastedLinesAddTheUsersTheyNameAndBlankLinesNobody)
   EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
   cfg.lh.PasteLines("\t\t\t\r\n");
   EXPECT_EQ(Members(cfg.lh), (std::vector<int>{0, 1}));
+}
+
+// Lines from another program may end in CR LF, LF or a lone CR: each names its user alike, as a
+// phone list's paste and every other text the program takes in split them.
+TEST_F(GlobalUserTableTest, PastedLinesEndAsEveryOtherTextsLines)
+{
+  AddUsers(3);
+  const auto line = [&](int u) {
+    return table.UserText(u, guName) + "\t" + table.UserText(u, guPhone) + "\t" + table.UserText(u, guPrefix) + "\t" +
+           table.UserText(u, guCode);
+  };
+  const std::string first = line(0), third = line(2);
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(end[0] == '\r' && end[1] ? "CR LF" : end[0] == '\n' ? "LF" : "CR");
+    while (!Members(cfg.lh).empty()) cfg.lh.RemoveMember(0);
+    ASSERT_TRUE(Members(cfg.lh).empty());
+    cfg.lh.PasteLines(first + end + third + end);
+    EXPECT_EQ(Members(cfg.lh), (std::vector<int>{0, 2}));
+    std::vector<std::string> phones;
+    for (const PhoneLine& line : SplitPhoneLines(std::string("601") + end + "602" + end)) phones.push_back(line.Phone);
+    EXPECT_EQ(phones, (std::vector<std::string>{"601", "602"}));
+  }
 }
 
 TEST_F(GlobalUserTableTest, UserListXmlDropsMembersThatNameNoUser)

@@ -92,6 +92,34 @@ TEST_F(TimeValuesTest, ClockBytesAtWrite)
   EXPECT_FALSE(rtc.LoadFromXml());
 }
 
+// A hold gives the refills of the images it is lent to one time, whatever the clock does meanwhile;
+// an image it is not lent to, or lent no longer, takes the clock.
+TEST_F(TimeValuesTest, AHoldLentToAnImageGivesItsRefillsOneTimeAndNoOtherImage)
+{
+  clock.SetNow(At(2012, 3, 4, 10, 0, 0));  // Sunday
+  VSVBA_7 rtc(nullptr, true);
+  VSVBA_TimeATCCLK text(nullptr, ClockTextOptions{true, false});
+  const auto layOut = [&](VConfigByteArray& image) {
+    int position = 0;
+    rtc.GetEep()->Write(image, position, false);
+    text.GetEep()->Write(image, position, false);
+    return ToHex(rtc.GetBytes()) + " " + text.GetBytes();
+  };
+  const std::string atTen = std::string("10 00 10 07 04 03 12 ") + "12/03/04,10:00:10" + '\0';
+  const std::string atSeventeen = std::string("17 00 10 07 04 03 12 ") + "12/03/04,10:00:17" + '\0';
+  VConfigByteArray held, other;
+  {
+    WriteClockHold hold;
+    const WriteClockHold::Lent lent(hold, held);
+    EXPECT_EQ(layOut(held), atTen);
+    clock.SetNow(At(2012, 3, 4, 10, 0, 7));
+    EXPECT_EQ(layOut(held), atTen);
+    EXPECT_EQ(layOut(other), atSeventeen);
+  }
+  EXPECT_EQ(held.ClockHold, nullptr);
+  EXPECT_EQ(layOut(held), atSeventeen);
+}
+
 TEST_F(TimeValuesTest, EachTimeSettingHasItsLayoutNodeClass)
 {
   VSVBA_4 week(nullptr, 0);

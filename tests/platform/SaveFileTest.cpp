@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -139,6 +140,43 @@ TEST_P(SaveFileUnderASizeLimit, FailsNamedAndLeavesTheOldFileByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SaveFileUnderASizeLimit, ::testing::Values(6 * 1024, 16 * 1024),
                          [](const auto& info) { return std::to_string(info.param / 1024) + "KB"; });
+
+// A program handles SIGXFSZ from its start: its saves past the limit fail without touching the
+// handler (other threads may write meanwhile), and a program it starts has the system's default.
+TEST(SaveFile, AProgramHandlingTheSizeSignalKeepsItsHandlerAndItsChildrenTheDefault)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cfg.xml");
+  Put(path, "OLD");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::LetWritesPastTheSizeLimitFail();
+    struct sigaction before {}, after {};
+    sigaction(SIGXFSZ, nullptr, &before);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string reason;
+    platform::SaveFault fault = platform::SaveFault::Other;
+    const bool saved = platform::SaveFile(path.toStdString(), std::string(20000, 'n'), reason, &fault);
+    sigaction(SIGXFSZ, nullptr, &after);
+    const bool kept = before.sa_handler == after.sa_handler && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN;
+    // A program started now: "sh" ends at once by the signal only when it has the default (which
+    // would dump a core: none is written).
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const int shell = system("trap - XFSZ; kill -XFSZ $$; exit 7");
+    const bool childDefault = WIFSIGNALED(shell) || (WIFEXITED(shell) && WEXITSTATUS(shell) > 128);
+    _exit(saved ? 1 : fault != platform::SaveFault::SizeLimit ? 2 : !kept ? 3 : !childDefault ? 4 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 saved, 2 another fault, 3 the handler changed, 4 the child did not have the default";
+  EXPECT_EQ(Content(path), "OLD");
+}
 
 TEST(SaveFile, ADeviceIsWrittenInPlaceAndItsErrorsCount)
 {

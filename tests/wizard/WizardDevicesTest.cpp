@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 using namespace wizard;
 
@@ -225,20 +227,36 @@ TEST(WizardStart, OneArgumentWithoutQuotingGames)
   EXPECT_EQ(ToolArguments("/home/a b/x.xml", true), QStringList{"/write2=/home/a b/x.xml"});
 }
 
-// The wizard ignores SIGXFSZ from its start, so that its saves fail under a file-size limit rather
-// than end it; the configuration tool it starts gets the signal as the system sets it.
+// The wizard handles SIGXFSZ from its start, so that its saves fail under a file-size limit rather
+// than end it; the configuration tool it starts gets the signal as the system sets it, and the
+// wizard's own handling never changes meanwhile (its other threads may write).
 TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignal)
 {
   QTemporaryDir dir;
   const QString status = dir.filePath("status");
   platform::LetWritesPastTheSizeLimitFail();
+  struct sigaction own {};
+  sigaction(SIGXFSZ, nullptr, &own);
+  std::atomic<bool> starting{true};
+  std::atomic<int> changes{0};
+  std::thread watcher([&] {
+    while (starting) {
+      struct sigaction seen {};
+      sigaction(SIGXFSZ, nullptr, &seen);
+      if (seen.sa_handler != own.sa_handler) ++changes;
+    }
+  });
   DetachedStarter starter;
   const bool started = starter.Start("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > \"$0.part\" && mv \"$0.part\" \"$0\"", status});
+  starting = false;
+  watcher.join();
   struct sigaction now {};
   sigaction(SIGXFSZ, nullptr, &now);
   std::signal(SIGXFSZ, SIG_DFL);
   ASSERT_TRUE(started);
-  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the wizard's own ignoring was not put back";
+  EXPECT_EQ(now.sa_handler, own.sa_handler) << "the wizard's own handling was not kept";
+  EXPECT_NE(own.sa_handler, SIG_DFL);
+  EXPECT_EQ(changes, 0) << "the process's handling changed while the tool started";
   ASSERT_TRUE(kxtest::RunUntil([&] { return QFile::exists(status); }, 20000));
   QFile file(status);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -345,7 +345,7 @@ void ShootTextsOfAUser(TFormMain& form, Shooter& s, const QString& dir)
   Settle();
   form.SetSaved(false);
   ShootBox(form, s, dir + "/question-save-to-a-file.png", [&form] { form.ConfirmDiscard(); });
-  ShootBox(form, s, dir + "/question-dial.png", [&form] {
+  ShootBox(form, s, dir + "/question-dial.png", [] {
     platform::MessageBox(FormatArgs(VUniModule::Text("DoYouWantCall", ""), {std::string("777;1")}), "KX Init",
                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   });

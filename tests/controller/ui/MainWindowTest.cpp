@@ -16,6 +16,7 @@
 
 #include "comm/TZelCleverComm.h"
 #include "foundation/ui/VZelAppInfo.h"
+#include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 #include "tools/devsim/DeviceSim45.h"
@@ -959,6 +960,23 @@ TEST_F(Unattended, APasswordLetterOutsideTheCodePageEndsTwoAndIsNeverSentCut)
   // "Åsa" is in the code page: its bytes there are what the device checks.
   PtyDevice sim(DeviceConfig("\xC5sa"));
   EXPECT_EQ(RunWrite(sim, file, platform::QStringToUiAnyPage(QStringLiteral("\u00C5sa"))), 1);
+}
+
+// The command line answers every value in one form, UTF-8, whatever the language's code page lacks
+// ("\u00C5" under Czech, "\u010D" under English).
+TEST_F(MainWindow, TheCommandLineAnswersInUtf8)
+{
+  const QString port = dir.filePath(QStringLiteral("\u00C5 \u010D")), password = QStringLiteral("\u00C5s\u010Da");
+  auto form = Make({platform::QStringToUiAnyPage("/PORT=" + port), platform::QStringToUiAnyPage("/PASSWORD=" + password)});
+  const kxtest::LanguageState language;
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    std::string value;
+    ASSERT_TRUE(form->CommandLineValue("/PORT=", value));
+    EXPECT_EQ(value, port.toStdString()) << codePage;
+    ASSERT_TRUE(form->CommandLineValue("/PASSWORD=", value));
+    EXPECT_EQ(value, password.toStdString()) << codePage;
+  }
 }
 
 TEST_F(MainWindow, UnreadablePasswordFileIsReportedAndThePasswordAskedAsUsual)
