@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -89,6 +90,65 @@ int EncodingCodePage(std::string_view name)
     if (const int n = number(prefix); (n >= 1 && n <= 9) || n == 13 || n == 15) codePage = 28590 + n;
   // Only one-byte code pages: each byte of the file is one character, so a byte offset maps back.
   return codePage > 0 && IsCodePageAvailable(codePage) ? codePage : -1;
+}
+
+// Whether bytes are well-formed UTF-8 (no overlong form, surrogate or code past U+10FFFF) holding at
+// least one character beyond ASCII: a one-byte code page's letters form such sequences by chance almost
+// never, so such bytes are UTF-8 whatever a declaration says.
+bool Utf8BeyondAscii(std::string_view s)
+{
+  bool beyond = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    else return false;
+    if (i + length > s.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
+    }
+    beyond = true;
+    i += length;
+  }
+  return beyond;
+}
+
+// Bytes of UTF-16, by a byte-order mark or, without one, by the first two characters being ASCII with
+// a zero byte beside each. 0: none; 1: little endian; 2: big endian. (A zero byte is no character of
+// a UTF-8 or code-page document, so no document the reader takes is met.)
+int Utf16Order(std::string_view b, std::size_t& start)
+{
+  start = 0;
+  if (b.substr(0, 2) == "\xFF\xFE" || b.substr(0, 2) == "\xFE\xFF") {
+    start = 2;
+    return b[0] == '\xFF' ? 1 : 2;
+  }
+  if (b.size() < 4) return 0;
+  const auto ascii = [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; };
+  if (ascii(b[0]) && b[1] == 0 && ascii(b[2]) && b[3] == 0) return 1;
+  if (b[0] == 0 && ascii(b[1]) && b[2] == 0 && ascii(b[3])) return 2;
+  return 0;
+}
+
+// The ASCII characters UTF-16 bytes begin with, up to the first other one: enough to read their
+// declaration.
+std::string Utf16AsciiStart(std::string_view b, std::size_t start, int order)
+{
+  std::string out;
+  for (std::size_t i = start; i + 1 < b.size() && out.size() < 1024; i += 2) {
+    const char c = order == 1 ? b[i] : b[i + 1], other = order == 1 ? b[i + 1] : b[i];
+    if (other != 0 || c == 0 || static_cast<unsigned char>(c) >= 0x80) break;
+    out += c;
+  }
+  return out;
 }
 
 // Single-quoted attribute values given in double quotes, as the rest of the reader and the node take
@@ -251,9 +311,22 @@ bool VZelXmlReader::FailTag(TagRead read)
 
 bool VZelXmlReader::Decode()
 {
-  // A BOM of UTF-16 or UTF-32 comes before any declaration could be read.
-  if (bytes_.substr(0, 2) == "\xFF\xFE" || bytes_.substr(0, 2) == "\xFE\xFF")
-    return Fail(std::string(kXmlEncoding) + "UTF-16");
+  // UTF-16 comes before any declaration could be read: its declaration is read from its ASCII, to be
+  // named beside what the bytes are.
+  if (std::size_t start = 0; const int order = Utf16Order(bytes_, start)) {
+    const std::string ascii = Utf16AsciiStart(bytes_, start, order);
+    std::size_t at = 0, length = 0, value = std::string::npos;
+    while (at < ascii.size() && IsTagBlank(ascii[at])) ++at;
+    if (const std::size_t end = ascii.find("?>", at);
+        ascii.compare(at, 2, "<?") == 0 && end != std::string::npos && IsDeclaration(std::string_view(ascii).substr(at + 1, end - at)))
+      value = EncodingValue(std::string_view(ascii).substr(at, end - at), length);
+    const std::string name = value == std::string::npos ? std::string() : ascii.substr(at + value, length);
+    if (!name.empty() && !StartsWithNoCase(name, "UTF-16") && !StartsWithNoCase(name, "UTF16")) {
+      pos_ = start + 2 * (at + value);
+      return Fail(std::string(kXmlEncodingDiffers) + "UTF-16 " + name);
+    }
+    return Fail(std::string(kXmlBytesEncoding) + "UTF-16");
+  }
   std::size_t at = bytes_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (at < bytes_.size() && IsTagBlank(bytes_[at])) ++at;
   if (bytes_.substr(at, 2) != "<?") return true;
@@ -269,6 +342,13 @@ bool VZelXmlReader::Decode()
     return Fail(std::string(kXmlEncoding) + std::string(name));
   }
   if (codePage == 0) return true;
+  // A file of the older program saved again as UTF-8 by an editor that kept its declaration: read by
+  // the declaration, every letter beyond ASCII would become two others. Which one the file means only
+  // its writer knows, so it is refused, naming both.
+  if (Utf8BeyondAscii(bytes_)) {
+    pos_ = at + value;
+    return Fail(std::string(kXmlEncodingDiffers) + "UTF-8 " + std::string(name));
+  }
   converted_ = WideToUtf8(CodePageToWide(bytes_, codePage));
   bytes_ = converted_;
   return true;
@@ -400,21 +480,27 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
       // An unquoted value ends at a blank, also the one before the tag's end.
       if (i >= n && blanksAfter.empty()) return Fail(kXmlDamagedTag);
     }
+    // Each attribute costs a name kept and, merged, a line told: the count is bounded, not the time.
+    if (found.size() == static_cast<std::size_t>(kXmlMaxAttributes)) return Fail(kXmlTooManyAttributes);
     found.push_back({name, attributes.substr(valueStart, i - valueStart)});
   }
 
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
-  std::vector<std::string> given, repeated, unplaced;
-  std::string written;
+  // Names compared without case, as the node finds them, each once.
+  std::unordered_set<std::string> given, own;
+  if (!append)
+    for (const std::string& name : node.AttributeNames()) own.insert(xmltext::UpperAscii(name));
+  std::vector<std::string> repeated, unplaced;
+  // The node's own attributes the file gives, by name: set in one pass over its start tag.
+  std::unordered_map<std::string, std::string> ownValues;
+  std::string written, added;
   bool lastWrittenUnquoted = false;
   bool taken = false;
   for (const Attribute& a : found) {
     std::string name(a.name);
-    bool again = false;
-    for (const std::string& earlier : given) again |= xmltext::SameTextAscii(earlier, name);
-    given.push_back(name);
+    std::string upper = xmltext::UpperAscii(name);
     // The first one applies, as for an element given twice; the second is told.
-    if (again) {
+    if (!given.insert(upper).second) {
       repeated.push_back(name);
       continue;
     }
@@ -425,16 +511,28 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
         continue;
       }
     }
-    int pos = 0, total = 0, offset = 0;
-    if (placesKnown && (append || node.LocateAttribute(name, pos, total, offset) == VZelXmlNode::AttrAbsent)) {
+    const bool itsOwn = own.count(upper) > 0;
+    if (placesKnown && !itsOwn) {
       // "x-" attributes are written for the file's readers and never read back.
       if (!IsInformationalAttribute(name)) unplaced.push_back(name);
       continue;
     }
     written.append(" ").append(name).append("=").append(a.value);
     lastWrittenUnquoted = a.value.front() != '"';
-    if (!append) node.SetAttributeRaw(name, std::string(a.value), true);
+    // The node's own are set in their place; new ones go after them, in the file's order, at once.
+    if (itsOwn) ownValues.emplace(std::move(upper), a.value);
+    else if (!append) added.append(" ").append(name).append("=").append(a.value);
   }
+  if (!ownValues.empty())
+    // The first of a name in the tag takes the value, as a search by name finds it.
+    node.SetAttributesRawInPlace([&ownValues](const std::string& name) -> std::optional<std::string> {
+      const auto it = ownValues.find(xmltext::UpperAscii(name));
+      if (it == ownValues.end()) return std::nullopt;
+      std::string value = std::move(it->second);
+      ownValues.erase(it);
+      return value;
+    });
+  if (!added.empty()) node.ReplaceStartTagRange(added, static_cast<int>(node.StartTag().size()) + 1, 0);
   if (append && !placesKnown && !found.empty()) {
     // As written: the blanks after an unquoted last value are kept with it, so the start tag written back
     // before a text reads again the same.
@@ -544,6 +642,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (empty) return true;
 
   bool elementRead = false;
+  int pieces = 0;
   for (;;) {
     std::string_view text;
     if (!ReadText(text, keepBlanks)) return Fail(kXmlUnclosed + std::string(name));
@@ -563,6 +662,9 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
                     xmltext::UpperAscii(std::string(name)));
       return Closed(node, mode, keepBlanks, elementRead);
     }
+    // What stands between a text's parts: each is a piece of the text, bounded as attributes are.
+    const bool piece = inner.front() == '?' || inner.front() == '!';
+    if (piece && ++pieces > kXmlMaxTextPieces) return Fail(kXmlTooManyPieces);
     if (inner.front() == '?') continue;
     if (inner.substr(0, kCdataOpen.size()) == kCdataOpen) {
       if (mode != VZelXmlLoadMode::Skip)
@@ -622,9 +724,4 @@ bool VZelXmlReader::Closed(VZelXmlNode& node, VZelXmlLoadMode mode, bool keepBla
   return true;
 }
 
-void VZelXmlReader::AppendText(VZelXmlNode& node, std::string_view text)
-{
-  std::string raw = node.GetRawText();
-  raw.append(text);
-  node.SetRawText(raw);
-}
+void VZelXmlReader::AppendText(VZelXmlNode& node, std::string_view text) { node.AppendRawText(text); }
