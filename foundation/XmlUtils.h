@@ -59,8 +59,8 @@ inline constexpr const char* kXmlEncodingDiffers = "bytes differ from the declar
 // Bytes of an encoding the reader does not take, told by the bytes themselves (UTF-16, with or without
 // its byte-order mark): the encoding's name follows.
 inline constexpr const char* kXmlBytesEncoding = "bytes in an encoding not read: ";
-// More attributes on one tag, or more pieces (texts, comments, CDATA sections, processing
-// instructions) in one element's text, than any document of the program's has: refused, at the tag.
+// More attributes on one tag, or more comments, CDATA sections and processing instructions among one
+// element's text, than any document of the program's has: refused where the one too many ends.
 inline constexpr int kXmlMaxAttributes = 65536;
 inline constexpr int kXmlMaxTextPieces = 1 << 20;
 inline constexpr const char* kXmlTooManyAttributes = "too many attributes in a tag";
