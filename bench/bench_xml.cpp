@@ -1,4 +1,6 @@
-// Reading and writing a 1 MB configuration document, against libxml2's tree parser on the same bytes.
+// Reading and writing a 1 MB configuration document, against libxml2's tree parser on the same bytes;
+// and the reader on hostile shapes (one tag of many attributes, one text of many pieces), whose time
+// must grow with the input, not with its square: each runs at two sizes, the second four times the first.
 #include "foundation/XmlUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -107,11 +109,77 @@ void BM_DocumentSize(benchmark::State& state)
   state.counters["bytes"] = static_cast<double>(Document().size());
 }
 
+// One tag of n attributes, read as a fresh document and merged into a tree whose element has
+// attributes of its own (the file's new ones are added after them).
+std::string ManyAttributes(int n)
+{
+  std::string doc = "<?xml version=\"1.0\"?>\r\n<r x=\"0\"";
+  for (int i = 0; i < n; ++i) doc.append(" a").append(std::to_string(i)).append("=\"").append(std::to_string(i)).append("\"");
+  return doc + "/>";
+}
+
+void BM_ReadAttributes(benchmark::State& state)
+{
+  const std::string doc = ManyAttributes(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    VZelXmlNode root;
+    std::string text;
+    std::int64_t pos;
+    if (!root.LoadFromString(doc, VZelXmlLoadMode::Rebuild, 0, text, pos)) state.SkipWithError(text.c_str());
+    benchmark::DoNotOptimize(root.StartTag().size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+}
+
+void BM_MergeAttributes(benchmark::State& state)
+{
+  const std::string doc = ManyAttributes(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = VZelXmlNode::CreateDocument("r");
+    tree->SetAttribute("x", "1", true);
+    tree->SetAttribute("y", "2", true);
+    state.ResumeTiming();
+    std::string text;
+    std::int64_t pos;
+    if (!tree->LoadFromString(doc, VZelXmlLoadMode::Merge, 0, text, pos)) state.SkipWithError(text.c_str());
+    benchmark::DoNotOptimize(tree->StartTag().size());
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+}
+
+// One element's text of n pieces, words between comments, CDATA sections and processing instructions,
+// merged into a tree that holds the element, as a configuration file is.
+void BM_ReadTextPieces(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  std::string doc = "<?xml version=\"1.0\"?>\r\n<r><e>";
+  const char* const between[] = {"<!-- c -->", "<![CDATA[d]]>", "<?p?>"};
+  for (int i = 0; i < n; ++i) doc.append("w").append(between[i % 3]);
+  doc += "</e></r>";
+  auto tree = VZelXmlNode::CreateDocument("r");
+  VZelXmlNode* e = tree->AddChild("e");
+  for (auto _ : state) {
+    std::string text;
+    std::int64_t pos;
+    if (!tree->LoadFromString(doc, VZelXmlLoadMode::Merge, 0, text, pos)) state.SkipWithError(text.c_str());
+    benchmark::DoNotOptimize(e->GetRawText().size());
+  }
+  if (e->GetRawText().size() < static_cast<std::size_t>(n)) state.SkipWithError("the text was not read");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+}
+
 BENCHMARK(BM_DocumentSize);
 BENCHMARK(BM_ReadZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLibxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLibxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAttributes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeAttributes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTextPieces)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond);
 
 } // namespace

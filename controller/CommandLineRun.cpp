@@ -68,6 +68,19 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const QString& defaultFil
       Window.SetExitCode(ExitFailure);
       result.endRun = true;
     }
+  } else if (writeNamed && !writeFileFailed && Controller && Controller->LoadChecksumMismatch()) {
+    // A .eep changed or damaged since it was saved: the window tells it at the load and leaves the
+    // write to the user; no run writes it unchecked.
+    ErrorBox(FormatArgs(VUniModule::Text("EepChecksumNotWritten",
+                                         "Nastavení v souboru %1 nesouhlasí s jeho kontrolním součtem (soubor byl změněn "
+                                         "nebo poškozen): bez kontroly v okně programu se do zařízení nezapisují."),
+                        {platform::QStringToUi(writeFile)}) +
+             " " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno."));
+    result.writeHeld = true;
+    if (unattended) {
+      Window.SetExitCode(ExitFailure);
+      result.endRun = true;
+    }
   }
   // Whose file it is the owner decides: one imported into the one before is another device's.
   const auto loaded = [this](const QString& file) {

@@ -100,6 +100,27 @@ std::string XmlFaultLine(const std::string& reason, int64_t pos)
     return line("CfgEncoding", "Soubor je podle své deklarace v kódování „%2“, které program nečte (čte UTF-8, "
                                "windows-1250 až 1258 a ISO-8859); kódování je uvedeno na bajtu %1.",
                 after(kXmlEncoding));
+  // What the bytes are and what the declaration names: the user mends whichever is wrong.
+  if (reason.starts_with(kXmlEncodingDiffers)) {
+    const std::string both = after(kXmlEncodingDiffers);
+    const size_t blank = both.find(' ');
+    return line("CfgEncodingDiffers", "Bajty souboru jsou v kódování %2, jeho deklarace však uvádí „%3“ (bajt %1); čten "
+                                      "podle deklarace by dal jiná písmena, a proto se nečte. Uveďte v deklaraci kódování, "
+                                      "v němž soubor skutečně je, nebo jej uložte v kódování, které deklarace uvádí.",
+                both.substr(0, blank), blank == std::string::npos ? std::string() : both.substr(blank + 1));
+  }
+  if (reason.starts_with(kXmlBytesEncoding))
+    return line("CfgBytesEncoding", "Soubor je zapsán v kódování %2, které program nečte (čte UTF-8, windows-1250 až 1258 "
+                                    "a ISO-8859); uložte jej v kódování UTF-8.",
+                after(kXmlBytesEncoding));
+  if (reason == kXmlTooManyAttributes)
+    return line("CfgTooManyAttributes", "Značka nese víc než %2 atributů, víc, než kdy má soubor konfigurace; čtení "
+                                        "skončilo na bajtu %1.",
+                std::to_string(kXmlMaxAttributes));
+  if (reason == kXmlTooManyPieces)
+    return line("CfgTooManyPieces", "Text prvku je rozdělen na víc než %2 částí (komentáři, oddíly CDATA nebo instrukcemi "
+                                    "pro zpracování), víc, než kdy má soubor konfigurace; čtení skončilo na bajtu %1.",
+                std::to_string(kXmlMaxTextPieces));
   if (const size_t instead = reason.find(kXmlWrongClosingInstead);
       reason.starts_with(kXmlWrongClosing) && instead != std::string::npos) {
     const std::string closing = reason.substr(std::char_traits<char>::length(kXmlWrongClosing),

@@ -199,6 +199,8 @@ public:
   // What the last load or read changed on its own (a module's texts or tables in place of the
   // file's), one line each; told by TellLoadChanges, which marks the configuration changed.
   const std::vector<std::string>& LoadChanges() const { return LoadChanges_; }
+  // The last load was a .eep whose settings do not match their check sum (among its LoadChanges).
+  bool LoadChecksumMismatch() const { return LoadChecksumMismatch_; }
   void TellLoadChanges();
   // The last read's problems, as a loaded file's are told: the message window, or an unattended
   // run's output (the read stands: it is what the device holds).
@@ -418,6 +420,7 @@ private:
   bool PagesNew_ = false;
   bool LoadImported_ = false;
   bool LoadCancelled_ = false;
+  bool LoadChecksumMismatch_ = false;
   void SetPagesNew(bool pagesNew);
   struct BuildScope {
     int& counter;

@@ -265,6 +265,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
   LoadFailurePos_ = 0;
   LoadImported_ = false;
   LoadCancelled_ = false;
+  LoadChecksumMismatch_ = false;
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
@@ -474,7 +475,13 @@ bool VUniModule::LoadEep(QIODevice& file)
   LoadChangeScope changes(LoadChanges_);
   LoadImported_ = false;
   LoadCancelled_ = false;
-  return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
+  LoadChecksumMismatch_ = false;
+  return LoadAside([&] {
+    if (!Image->LoadEepFile(file)) return false;
+    // Known from the file's own interpretation, before anything lays the settings out anew.
+    LoadChecksumMismatch_ = Image->ChecksumWarning;
+    return SettleLoadedVariant();
+  });
 }
 
 bool VUniModule::SaveEep(QIODevice& file) { return Image->SaveEepFile(file); }

@@ -8,7 +8,9 @@
 #include "foundation/Utf8Text.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -91,6 +93,65 @@ int EncodingCodePage(std::string_view name)
   return codePage > 0 && IsCodePageAvailable(codePage) ? codePage : -1;
 }
 
+// Whether bytes are well-formed UTF-8 (no overlong form, surrogate or code past U+10FFFF) holding at
+// least one character beyond ASCII: a one-byte code page's letters form such sequences by chance almost
+// never, so such bytes are UTF-8 whatever a declaration says.
+bool Utf8BeyondAscii(std::string_view s)
+{
+  bool beyond = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    else return false;
+    if (i + length > s.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
+    }
+    beyond = true;
+    i += length;
+  }
+  return beyond;
+}
+
+// Bytes of UTF-16, by a byte-order mark or, without one, by the first two characters being ASCII with
+// a zero byte beside each. 0: none; 1: little endian; 2: big endian. (A zero byte is no character of
+// a UTF-8 or code-page document, so no document the reader takes is met.)
+int Utf16Order(std::string_view b, std::size_t& start)
+{
+  start = 0;
+  if (b.substr(0, 2) == "\xFF\xFE" || b.substr(0, 2) == "\xFE\xFF") {
+    start = 2;
+    return b[0] == '\xFF' ? 1 : 2;
+  }
+  if (b.size() < 4) return 0;
+  const auto ascii = [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; };
+  if (ascii(b[0]) && b[1] == 0 && ascii(b[2]) && b[3] == 0) return 1;
+  if (b[0] == 0 && ascii(b[1]) && b[2] == 0 && ascii(b[3])) return 2;
+  return 0;
+}
+
+// The ASCII characters UTF-16 bytes begin with, up to the first other one: enough to read their
+// declaration.
+std::string Utf16AsciiStart(std::string_view b, std::size_t start, int order)
+{
+  std::string out;
+  for (std::size_t i = start; i + 1 < b.size() && out.size() < 1024; i += 2) {
+    const char c = order == 1 ? b[i] : b[i + 1], other = order == 1 ? b[i + 1] : b[i];
+    if (other != 0 || c == 0 || static_cast<unsigned char>(c) >= 0x80) break;
+    out += c;
+  }
+  return out;
+}
+
 // Single-quoted attribute values given in double quotes, as the rest of the reader and the node take
 // them; a value left open stays as written, for the attribute reader to refuse.
 std::string DoubleQuoted(std::string_view tag)
@@ -144,6 +205,111 @@ std::string CdataAsRawText(std::string_view content)
   raw += XmlEscape(std::string_view(lines).substr(first, last - first));
   for (std::size_t i = last; i < lines.size(); ++i) raw += "&#32;";
   return raw;
+}
+
+// Names compared without case, as a node finds them, each once: the names are views into the tags they
+// stand in (no text of their own), and the table holds a fingerprint and a number per name, small enough
+// that a tag of many names is looked up in step with its length.
+class NamesSeen {
+public:
+  explicit NamesSeen(std::size_t most)
+  {
+    std::size_t size = 16;
+    while (size < most + most / 2) size *= 2;
+    slots_.resize(size);
+    names_.reserve(most);
+  }
+  // False when the name was there already.
+  bool Insert(std::string_view name)
+  {
+    const std::uint32_t print = Print(name);
+    const std::size_t at = Find(name, print);
+    if (slots_[at]) return false;
+    names_.push_back(name);
+    slots_[at] = std::uint64_t{print} << 32 | names_.size();
+    return true;
+  }
+  bool Contains(std::string_view name) const { return slots_[Find(name, Print(name))] != 0; }
+
+private:
+  static std::uint32_t Print(std::string_view name)
+  {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      hash *= 16777619u;
+    }
+    return hash;
+  }
+  // The slot holding the name, or the empty one where it would go.
+  std::size_t Find(std::string_view name, std::uint32_t print) const
+  {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = (print ^ print >> 16) & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
+      if (!slot) return at;
+      if (slot >> 32 == print && xmltext::SameTextAscii(names_[(slot & 0xFFFFFFFFu) - 1], name)) return at;
+    }
+  }
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::string_view> names_;
+};
+
+enum class AttributeScan { Ok, Damaged, TooMany };
+
+// One rule whether the tag ends in "/>" or ">": each attribute is a name, "=" and a value, quoted or
+// (as older files have it) unquoted and followed by a blank. No name, no value, a bare name or a "<"
+// out of place is a damaged tag: refused, never read by guess. take (name, value) is called for each
+// as it is read; asWritten stays true while the tag is written as a node's own tag is scanned (blank,
+// CR, LF between, nothing around "="). blanksAfter: the blanks before the tag's ">".
+template <class Take>
+AttributeScan ScanTagAttributes(std::string_view attributes, std::string_view blanksAfter, bool& asWritten, Take take)
+{
+  const std::size_t n = attributes.size();
+  std::size_t i = 0;
+  int count = 0;
+  const auto blank = [](char c) { return IsTagBlank(c) || c == '\t'; };
+  const auto skipBlanks = [&](bool between) {
+    const std::size_t from = i;
+    while (i < n && blank(attributes[i])) {
+      if (attributes[i] == '\t') asWritten = false;
+      ++i;
+    }
+    if (!between && i != from) asWritten = false;
+    return i != from;
+  };
+  const auto outOfPlace = [](char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == '=' || c == '/'; };
+  for (;;) {
+    const bool separated = skipBlanks(true);
+    if (i >= n) return AttributeScan::Ok;
+    if (count > 0 && !separated) return AttributeScan::Damaged;
+    const std::size_t nameStart = i;
+    while (i < n && !blank(attributes[i]) && !outOfPlace(attributes[i])) ++i;
+    const std::string_view name = attributes.substr(nameStart, i - nameStart);
+    skipBlanks(false);
+    if (name.empty() || i >= n || attributes[i] != '=') {
+      if (i < n && attributes[i] == '/') DebugNote("to je jako kdyz samotne jmeno atributu?");
+      return AttributeScan::Damaged;
+    }
+    ++i;
+    skipBlanks(false);
+    if (i >= n) return AttributeScan::Damaged;
+    const std::size_t valueStart = i;
+    if (attributes[i] == '"') {
+      const std::size_t close = attributes.find('"', i + 1);
+      if (close == std::string_view::npos) return AttributeScan::Damaged;
+      i = close + 1;
+    } else {
+      while (i < n && !blank(attributes[i])) {
+        if (outOfPlace(attributes[i])) return AttributeScan::Damaged;
+        ++i;
+      }
+      // An unquoted value ends at a blank, also the one before the tag's end.
+      if (i >= n && blanksAfter.empty()) return AttributeScan::Damaged;
+    }
+    if (++count > kXmlMaxAttributes) return AttributeScan::TooMany;
+    take(name, attributes.substr(valueStart, i - valueStart));
+  }
 }
 
 } // namespace
@@ -251,9 +417,22 @@ bool VZelXmlReader::FailTag(TagRead read)
 
 bool VZelXmlReader::Decode()
 {
-  // A BOM of UTF-16 or UTF-32 comes before any declaration could be read.
-  if (bytes_.substr(0, 2) == "\xFF\xFE" || bytes_.substr(0, 2) == "\xFE\xFF")
-    return Fail(std::string(kXmlEncoding) + "UTF-16");
+  // UTF-16 comes before any declaration could be read: its declaration is read from its ASCII, to be
+  // named beside what the bytes are.
+  if (std::size_t start = 0; const int order = Utf16Order(bytes_, start)) {
+    const std::string ascii = Utf16AsciiStart(bytes_, start, order);
+    std::size_t at = 0, length = 0, value = std::string::npos;
+    while (at < ascii.size() && IsTagBlank(ascii[at])) ++at;
+    if (const std::size_t end = ascii.find("?>", at);
+        ascii.compare(at, 2, "<?") == 0 && end != std::string::npos && IsDeclaration(std::string_view(ascii).substr(at + 1, end - at)))
+      value = EncodingValue(std::string_view(ascii).substr(at, end - at), length);
+    const std::string name = value == std::string::npos ? std::string() : ascii.substr(at + value, length);
+    if (!name.empty() && !StartsWithNoCase(name, "UTF-16") && !StartsWithNoCase(name, "UTF16")) {
+      pos_ = start + 2 * (at + value);
+      return Fail(std::string(kXmlEncodingDiffers) + "UTF-16 " + name);
+    }
+    return Fail(std::string(kXmlBytesEncoding) + "UTF-16");
+  }
   std::size_t at = bytes_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (at < bytes_.size() && IsTagBlank(bytes_[at])) ++at;
   if (bytes_.substr(at, 2) != "<?") return true;
@@ -269,6 +448,13 @@ bool VZelXmlReader::Decode()
     return Fail(std::string(kXmlEncoding) + std::string(name));
   }
   if (codePage == 0) return true;
+  // A file of the older program saved again as UTF-8 by an editor that kept its declaration: read by
+  // the declaration, every letter beyond ASCII would become two others. Which one the file means only
+  // its writer knows, so it is refused, naming both.
+  if (Utf8BeyondAscii(bytes_)) {
+    pos_ = at + value;
+    return Fail(std::string(kXmlEncodingDiffers) + "UTF-8 " + std::string(name));
+  }
   converted_ = WideToUtf8(CodePageToWide(bytes_, codePage));
   bytes_ = converted_;
   return true;
@@ -350,101 +536,77 @@ bool VZelXmlReader::ReadProlog(VZelXmlNode& node, VZelXmlLoadMode mode)
 bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter,
                                    bool placesKnown, bool& keepBlanks)
 {
-  // One rule whether the tag ends in "/>" or ">": each attribute is a name, "=" and a value, quoted or
-  // (as older files have it) unquoted and followed by a blank. No name, no value, a bare name or a "<"
-  // out of place is a damaged tag: refused, never read by guess.
-  struct Attribute {
-    std::string_view name, value;
-  };
-  std::vector<Attribute> found;
-  // Written as the node's own tag is scanned (blank, CR, LF between, nothing around "="): kept as written.
-  bool asWritten = true;
-  const std::size_t n = attributes.size();
-  std::size_t i = 0;
-  const auto blank = [](char c) { return IsTagBlank(c) || c == '\t'; };
-  const auto skipBlanks = [&](bool between) {
-    const std::size_t from = i;
-    while (i < n && blank(attributes[i])) {
-      if (attributes[i] == '\t') asWritten = false;
-      ++i;
-    }
-    if (!between && i != from) asWritten = false;
-    return i != from;
-  };
-  const auto outOfPlace = [](char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == '=' || c == '/'; };
-  for (;;) {
-    const bool separated = skipBlanks(true);
-    if (i >= n) break;
-    if (!found.empty() && !separated) return Fail(kXmlDamagedTag);
-    const std::size_t nameStart = i;
-    while (i < n && !blank(attributes[i]) && !outOfPlace(attributes[i])) ++i;
-    const std::string_view name = attributes.substr(nameStart, i - nameStart);
-    skipBlanks(false);
-    if (name.empty() || i >= n || attributes[i] != '=') {
-      if (i < n && attributes[i] == '/') DebugNote("to je jako kdyz samotne jmeno atributu?");
-      return Fail(kXmlDamagedTag);
-    }
-    ++i;
-    skipBlanks(false);
-    if (i >= n) return Fail(kXmlDamagedTag);
-    const std::size_t valueStart = i;
-    if (attributes[i] == '"') {
-      const std::size_t close = attributes.find('"', i + 1);
-      if (close == std::string_view::npos) return Fail(kXmlDamagedTag);
-      i = close + 1;
-    } else {
-      while (i < n && !blank(attributes[i])) {
-        if (outOfPlace(attributes[i])) return Fail(kXmlDamagedTag);
-        ++i;
-      }
-      // An unquoted value ends at a blank, also the one before the tag's end.
-      if (i >= n && blanksAfter.empty()) return Fail(kXmlDamagedTag);
-    }
-    found.push_back({name, attributes.substr(valueStart, i - valueStart)});
-  }
-
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
-  std::vector<std::string> given, repeated, unplaced;
-  std::string written;
-  bool lastWrittenUnquoted = false;
+  // Each attribute has an "=": the most the tag can give, bounded as the scan bounds them.
+  const std::size_t most = std::min<std::size_t>(static_cast<std::size_t>(std::count(attributes.begin(), attributes.end(), '=')),
+                                                 kXmlMaxAttributes);
+  NamesSeen given(most);
+  const std::vector<std::string> ownNames = append ? std::vector<std::string>() : node.AttributeNames();
+  NamesSeen own(ownNames.size());
+  for (const std::string& name : ownNames) own.Insert(name);
+  std::vector<std::string> repeated, unplaced;
+  // The node's own attributes the file gives, by name: set in one pass over its start tag.
+  std::unordered_map<std::string, std::string> ownValues;
+  std::string added;
+  std::string_view lastValue;
+  std::size_t taking = 0;
   bool taken = false;
-  for (const Attribute& a : found) {
-    std::string name(a.name);
-    bool again = false;
-    for (const std::string& earlier : given) again |= xmltext::SameTextAscii(earlier, name);
-    given.push_back(name);
-    // The first one applies, as for an element given twice; the second is told.
-    if (again) {
-      repeated.push_back(name);
-      continue;
-    }
-    if (IsKeepBlanksAttribute(name)) {
-      keepBlanks = keepBlanks || KeepsBlanks(name, a.value);
-      if (merging_) {
-        taken = true;
-        continue;
-      }
-    }
-    int pos = 0, total = 0, offset = 0;
-    if (placesKnown && (append || node.LocateAttribute(name, pos, total, offset) == VZelXmlNode::AttrAbsent)) {
-      // "x-" attributes are written for the file's readers and never read back.
-      if (!IsInformationalAttribute(name)) unplaced.push_back(name);
-      continue;
-    }
-    written.append(" ").append(name).append("=").append(a.value);
-    lastWrittenUnquoted = a.value.front() != '"';
-    if (!append) node.SetAttributeRaw(name, std::string(a.value), true);
-  }
-  if (append && !placesKnown && !found.empty()) {
+  bool asWritten = true;
+  const AttributeScan scan =
+      ScanTagAttributes(attributes, blanksAfter, asWritten, [&](std::string_view name, std::string_view value) {
+        lastValue = value;
+        ++taking;
+        // The first one applies, as for an element given twice; the second is told.
+        if (!given.Insert(name)) {
+          repeated.emplace_back(name);
+          return;
+        }
+        if (IsKeepBlanksAttribute(name)) {
+          keepBlanks = keepBlanks || KeepsBlanks(name, value);
+          if (merging_) {
+            taken = true;
+            return;
+          }
+        }
+        const bool itsOwn = own.Contains(name);
+        if (placesKnown && !itsOwn) {
+          // "x-" attributes are written for the file's readers and never read back.
+          if (!IsInformationalAttribute(name)) unplaced.emplace_back(name);
+          return;
+        }
+        // The node's own are set in their place; new ones go after them, in the file's order, at once. A
+        // tag of the name alone takes them after the scan, as they stand or (rarely) as taken.
+        if (itsOwn) ownValues.emplace(xmltext::UpperAscii(std::string(name)), value);
+        else if (!append) added.append(" ").append(name).append("=").append(value);
+      });
+  if (scan == AttributeScan::Damaged) return Fail(kXmlDamagedTag);
+  // Each attribute costs a name kept and, merged, a line told: the count is bounded, not the time.
+  if (scan == AttributeScan::TooMany) return Fail(kXmlTooManyAttributes);
+
+  if (!ownValues.empty())
+    // The first of a name in the tag takes the value, as a search by name finds it.
+    node.SetAttributesRawInPlace([&ownValues](const std::string& name) -> std::optional<std::string> {
+      const auto it = ownValues.find(xmltext::UpperAscii(name));
+      if (it == ownValues.end()) return std::nullopt;
+      std::string value = std::move(it->second);
+      ownValues.erase(it);
+      return value;
+    });
+  if (!added.empty()) node.ReplaceStartTagRange(added, static_cast<int>(node.StartTag().size()) + 1, 0);
+  if (append && !placesKnown && taking > 0) {
     // As written: the blanks after an unquoted last value are kept with it, so the start tag written back
     // before a text reads again the same.
-    const bool unquotedLast = found.back().value.front() != '"';
+    const bool unquotedLast = lastValue.front() != '"';
     // A name holding a quote leans on the tag's later quotes to be scanned the same way again, so
     // its tag keeps them all, an attribute given twice too (the first still applies).
     const bool nameHoldsQuote = node.GetName().find_first_of("\"'") != std::string::npos;
-    if (nameHoldsQuote || (asWritten && repeated.empty() && !taken))
-      written = " " + std::string(attributes) + std::string(unquotedLast ? blanksAfter : std::string_view());
-    else if (lastWrittenUnquoted) written += ' ';
+    std::string written;
+    if (nameHoldsQuote || (asWritten && repeated.empty() && !taken)) {
+      written.reserve(attributes.size() + blanksAfter.size() + 1);
+      written.append(1, ' ').append(attributes).append(unquotedLast ? blanksAfter : std::string_view());
+    } else {
+      written = AttributesAsTaken(attributes, blanksAfter);
+    }
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
   }
   const auto note = [&node](std::vector<std::string>* list, const std::vector<std::string>& names) {
@@ -457,6 +619,24 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   note(twice_, repeated);
   note(unused_, unplaced);
   return true;
+}
+
+std::string VZelXmlReader::AttributesAsTaken(std::string_view attributes, std::string_view blanksAfter) const
+{
+  // Each the first of its name, one blank before each, the mark a merge takes left out; a blank after an
+  // unquoted last value, so that it still ends before the tag's end.
+  NamesSeen seen(std::min<std::size_t>(static_cast<std::size_t>(std::count(attributes.begin(), attributes.end(), '=')),
+                                       kXmlMaxAttributes));
+  std::string written;
+  bool lastUnquoted = false;
+  bool asWritten = true;
+  ScanTagAttributes(attributes, blanksAfter, asWritten, [&](std::string_view name, std::string_view value) {
+    if (!seen.Insert(name) || (merging_ && IsKeepBlanksAttribute(name))) return;
+    written.append(1, ' ').append(name).append(1, '=').append(value);
+    lastUnquoted = value.front() != '"';
+  });
+  if (lastUnquoted) written += ' ';
+  return written;
 }
 
 bool VZelXmlReader::EndTagAt(std::size_t at, std::string_view name)
@@ -544,6 +724,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (empty) return true;
 
   bool elementRead = false;
+  int pieces = 0;
   for (;;) {
     std::string_view text;
     if (!ReadText(text, keepBlanks)) return Fail(kXmlUnclosed + std::string(name));
@@ -563,6 +744,9 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
                     xmltext::UpperAscii(std::string(name)));
       return Closed(node, mode, keepBlanks, elementRead);
     }
+    // What stands between a text's parts: each is a piece of the text, bounded as attributes are.
+    const bool piece = inner.front() == '?' || inner.front() == '!';
+    if (piece && ++pieces > kXmlMaxTextPieces) return Fail(kXmlTooManyPieces);
     if (inner.front() == '?') continue;
     if (inner.substr(0, kCdataOpen.size()) == kCdataOpen) {
       if (mode != VZelXmlLoadMode::Skip)
@@ -622,9 +806,4 @@ bool VZelXmlReader::Closed(VZelXmlNode& node, VZelXmlLoadMode mode, bool keepBla
   return true;
 }
 
-void VZelXmlReader::AppendText(VZelXmlNode& node, std::string_view text)
-{
-  std::string raw = node.GetRawText();
-  raw.append(text);
-  node.SetRawText(raw);
-}
+void VZelXmlReader::AppendText(VZelXmlNode& node, std::string_view text) { node.AppendRawText(text); }

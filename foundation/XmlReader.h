@@ -48,6 +48,9 @@ private:
   // marks the text to be kept whole.
   bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter, bool placesKnown,
                       bool& keepBlanks);
+  // The attributes of a tag as the node takes them: the first of each name, the mark to keep a text
+  // whole left out when merging.
+  std::string AttributesAsTaken(std::string_view attributes, std::string_view blanksAfter) const;
   // Whether the end tag of the element name stands at byte at (then read past it).
   bool EndTagAt(std::size_t at, std::string_view name);
   void NoteUnused(const VZelXmlNode& parent, std::string tag, std::vector<std::string>& list);

@@ -222,6 +222,12 @@ void VZelXmlNode::SetRawText(const std::string& text)
   Extra().Text = text;
 }
 
+void VZelXmlNode::AppendRawText(std::string_view text)
+{
+  if (text.empty()) return;
+  Extra().Text.append(text);
+}
+
 std::string VZelXmlNode::GetText() const
 {
   return VZelLanguage::WideToStr(xmltext::XmlTextToWide(GetRawText()), -1);
@@ -392,6 +398,27 @@ template <class Found> void ScanAttributes(const std::string& tag, std::size_t f
 }
 
 } // namespace
+
+void VZelXmlNode::SetAttributesRawInPlace(const std::function<std::optional<std::string>(const std::string& name)>& valueOf)
+{
+  std::string tag;
+  std::size_t done = 0;
+  ScanAttributes(startTag_, static_cast<std::size_t>(nameLength_),
+                 [&](std::size_t nameStart, std::size_t nameLen, std::size_t end, AttributeKind) {
+                   std::optional<std::string> value = valueOf(startTag_.substr(nameStart, nameLen));
+                   if (!value || value->empty()) return false;
+                   // From the name's end: a bare name gets "=" and the value, a value is replaced.
+                   const std::size_t from = nameStart + nameLen;
+                   tag.append(startTag_, done, from - done).append(1, '=').append(*value);
+                   done = end;
+                   return false;
+                 });
+  if (done == 0) return;
+  tag.append(startTag_, done, std::string::npos);
+  if (tag == startTag_) return;
+  startTag_ = std::move(tag);
+  NotifyChanged(this);
+}
 
 bool IsInformationalAttribute(std::string_view name)
 {

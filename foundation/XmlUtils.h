@@ -52,6 +52,19 @@ inline constexpr const char* kXmlEmptyTag = "empty tag";
 inline constexpr const char* kXmlUnexpectedClosing = "unexpected closing tag";
 inline constexpr const char* kXmlUnclosed = "element not closed: ";
 inline constexpr const char* kXmlEncoding = "encoding not read: ";
+// Bytes that are plainly another encoding than the declaration names (UTF-8 with letters beyond ASCII
+// under a one-byte code page, UTF-16 under any other name): what the bytes are, a blank, the declared
+// name. Read by the declaration they would become other letters.
+inline constexpr const char* kXmlEncodingDiffers = "bytes differ from the declared encoding: ";
+// Bytes of an encoding the reader does not take, told by the bytes themselves (UTF-16, with or without
+// its byte-order mark): the encoding's name follows.
+inline constexpr const char* kXmlBytesEncoding = "bytes in an encoding not read: ";
+// More attributes on one tag, or more comments, CDATA sections and processing instructions among one
+// element's text, than any document of the program's has: refused where the one too many ends.
+inline constexpr int kXmlMaxAttributes = 65536;
+inline constexpr int kXmlMaxTextPieces = 1 << 20;
+inline constexpr const char* kXmlTooManyAttributes = "too many attributes in a tag";
+inline constexpr const char* kXmlTooManyPieces = "too many pieces in a text";
 // "Closing tag </x> instead of Y": the closing tag as read and the open element's name in upper case.
 inline constexpr const char* kXmlWrongClosing = "Closing tag ";
 inline constexpr const char* kXmlWrongClosingInstead = " instead of ";
@@ -205,11 +218,16 @@ private:
   // A node whose start tag is already UTF-8 as in a file: the reader keeps such bytes unconverted.
   static std::unique_ptr<VZelXmlNode> CreateRaw(std::string startTagUtf8);
   VZelXMLNode_advanced& Extra();
+  // Appended in place, so a text read in many pieces costs what its bytes do.
+  void AppendRawText(std::string_view text);
   // An attribute's value between its quotes, escaped as written (quoted false for an unquoted one).
   std::string QuotedAttributeValue(const std::string& name, bool& quoted) const;
   // The value as GetAttributeRawW decodes it: quotes and references as written, "\"\"" for a bare name.
   std::string_view RawAttributeValue(const std::string& name) const;
   void ReplaceStartTagRange(const std::string& text, int pos, int count);
+  // Gives each attribute of the start tag, in order, the raw value valueOf has for its name (none:
+  // kept), in one pass however many there are.
+  void SetAttributesRawInPlace(const std::function<std::optional<std::string>(const std::string& name)>& valueOf);
   std::unique_ptr<VZelXmlNode> DeepCopy() const;
   void TakeContentOf(VZelXmlNode& other);
   // What a merge gave a DeepCopy of this tree; rebuilt names the copy's nodes read anew as a whole.

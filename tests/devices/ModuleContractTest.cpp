@@ -540,6 +540,38 @@ TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
   }
 }
 
+// An unattended write of a .eep whose settings do not match their check sum (a CRC-16 word of the
+// A4, the older layout's additive byte after its address words) ends with 2 and the line naming the
+// file, and the device keeps what it held.
+TEST(DamagedEepUnattended, ACheckSumThatDoesNotMatchEndsTwoAndWritesNothing)
+{
+  struct Case {
+    uint32_t type;
+    uint16_t version;
+    size_t sum;  // the image offset of a check sum's byte
+  };
+  for (const Case& c : {Case{0xA4D380, 0x0200, 2}, Case{0x30D382, 0x0100, 42}}) {
+    const std::vector<TableRow> rows = TableRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TableRow& r) { return r.row.type == c.type && r.row.version == c.version; });
+    ASSERT_NE(row, rows.end());
+    std::string file = ChangedRow(row->row).eep;
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    file[2 + size_t(Word(bytes, 0)) + c.sum] ^= 0x01;
+    RowRig loaded(row->row);
+    ASSERT_TRUE(loaded.LoadEep(file)) << RowName(*row);
+    ASSERT_TRUE(loaded.controller->LoadChecksumMismatch()) << RowName(*row) << ": no check sum at " << c.sum;
+    const QStringList simulator = RowSimulator(row->row);
+    const UnattendedWrite run = WriteUnattended(simulator, file, "changed.eep", "en_US.UTF-8");
+    const std::string errors = run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, ExitFailure) << RowName(*row) << ": " << errors;
+    EXPECT_NE(errors.find("changed.eep do not match its check sum"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Nothing was written"), std::string::npos) << errors;
+    EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
+    EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // End to end over a pseudo-terminal
 

@@ -255,6 +255,51 @@ TEST(XmlFormFailures, AnUnclosedTagIsToldWithItsByte)
   EXPECT_EQ(run.memory, UntouchedMemory({"--type", "A8-D3-81"}));
 }
 
+// UTF-16 bytes, little endian, without a byte-order mark, of a UTF-8 text (its mark left off).
+std::string Utf16WithoutMark(std::string utf8)
+{
+  if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
+  std::string bytes;
+  for (char16_t unit : Utf8ToWide(utf8)) bytes.append({char(unit & 0xFF), char(unit >> 8)});
+  return bytes;
+}
+
+// A file whose bytes are not what its declaration names (an editor saved the older program's
+// windows-1250 file again as UTF-8 and kept its declaration; a file saved as UTF-16 without a mark)
+// is refused, naming both, in the window's load and in an unattended write, and the device keeps what
+// it held: its letters never reach it as others.
+TEST(XmlFormFailures, BytesThatAreNotTheDeclaredEncodingAreNamedAndNeverWritten)
+{
+  const std::string czech = Replaced(Own(kRow), kStation, "<StationName>\xC4\x8C\x65rpadlo \xC5\xA4\x61va</StationName>");
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string failure;
+    const char* told;  // the unattended run's line, in English
+  };
+  const Case cases[] = {
+      {"Utf8Declared1250", Replaced(czech, "encoding=\"UTF-8\"", "encoding=\"windows-1250\""),
+       "bytes differ from the declared encoding: UTF-8 windows-1250",
+       "The file\xE2\x80\x99s bytes are UTF-8, but its declaration gives \xE2\x80\x9Cwindows-1250\xE2\x80\x9D"},
+      {"Utf16WithoutMark", Utf16WithoutMark(czech), "bytes differ from the declared encoding: UTF-16 UTF-8",
+       "The file\xE2\x80\x99s bytes are UTF-16, but its declaration gives \xE2\x80\x9CUTF-8\xE2\x80\x9D"},
+      {"Utf16Declared", Utf16WithoutMark(Replaced(czech, "encoding=\"UTF-8\"", "encoding=\"UTF-16\"")),
+       "bytes in an encoding not read: UTF-16", "The file is written in UTF-16, which the program does not read"}};
+  for (const Case& c : cases) {
+    const Loaded l = Load(kRow, c.file);
+    EXPECT_FALSE(l.ok) << c.name;
+    EXPECT_EQ(l.failure, c.failure) << c.name;
+    const UnattendedWrite run = WriteUnattended({"--type", "A8-D3-81"}, c.file, "resaved.xml", "en_US.UTF-8");
+    EXPECT_EQ(run.exitCode, ExitFailure) << c.name;
+    EXPECT_TRUE(run.errors.contains(c.told)) << c.name << ": " << run.errors.toStdString();
+    EXPECT_EQ(run.memory, UntouchedMemory({"--type", "A8-D3-81"})) << c.name;
+  }
+  // Its letters as the declaration names them, the same file loads with them.
+  const Loaded same = Load(kRow, In1250(czech));
+  ASSERT_TRUE(same.ok) << same.failure;
+  EXPECT_EQ(same.image, Load(kRow, czech).image);
+}
+
 // A text over two lines in a field that cannot hold a line break is refused by name, the line break
 // named; the field keeps what it held.
 TEST(XmlFormFailures, ALineBreakAFieldCannotHoldIsToldByName)

@@ -130,6 +130,28 @@ std::string Nested(int depth)
   return s;
 }
 
+// ASCII as UTF-16 bytes, little or big endian, without a byte-order mark.
+std::string Utf16(std::string_view ascii, bool bigEndian = false)
+{
+  std::string out;
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+std::string ManyAttributes(int n)
+{
+  std::string s = "<?xml?><r";
+  for (int i = 0; i < n; ++i) s += " a" + std::to_string(i) + "=\"\"";
+  return s + "/>";
+}
+
+std::string ManyPieces(int n)
+{
+  std::string s = "<?xml?><r>";
+  for (int i = 0; i < n; ++i) s += "<?p?>";
+  return s + "</r>";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, XmlReaderFailureTest,
     ::testing::Values(FailureCase{"Empty", "", kXmlNoRoot, 0}, FailureCase{"NoTag", "x", kXmlTextOutside, 0},
@@ -173,7 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"CdataBeforeTheRoot", "<?xml?><![CDATA[x]]><r/>", kXmlTextOutside, 20},
                       FailureCase{"DoctypeInsideAnElement", "<?xml?><r><!DOCTYPE r></r>", kXmlDamagedTag, 22},
                       FailureCase{"Utf16Declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", "encoding not read: UTF-16", 30},
-                      FailureCase{"Utf16Mark", "\xFF\xFE<", "encoding not read: UTF-16", 0},
+                      // Bytes that are plainly another encoding than the declaration's are named as
+                      // they are, never read as other letters: UTF-16 with or without its mark, UTF-8
+                      // letters under a one-byte code page.
+                      FailureCase{"Utf16Mark", "\xFF\xFE<", "bytes in an encoding not read: UTF-16", 0},
+                      FailureCase{"Utf16WithoutMark", Utf16("<?xml version=\"1.0\"?><r/>"),
+                                  "bytes in an encoding not read: UTF-16", 0},
+                      FailureCase{"Utf16WithoutDeclaration", Utf16("<r/>", true), "bytes in an encoding not read: UTF-16", 0},
+                      FailureCase{"Utf16DeclaredUtf8", Utf16("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", true),
+                                  "bytes differ from the declared encoding: UTF-16 UTF-8", 60},
+                      FailureCase{"Utf16MarkDeclared1250", "\xFF\xFE" + Utf16("<?xml encoding='windows-1250'?><r/>"),
+                                  "bytes differ from the declared encoding: UTF-16 windows-1250", 34},
+                      FailureCase{"Utf8Declared1250",
+                                  "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>\xC4\x8C\x65rpadlo \xC5\xA4\x61va</r>",
+                                  "bytes differ from the declared encoding: UTF-8 windows-1250", 30},
+                      FailureCase{"Utf8DeclaredLatin2", "<?xml encoding='ISO-8859-2'?><r x='\xC5\xBE'/>",
+                                  "bytes differ from the declared encoding: UTF-8 ISO-8859-2", 16},
+                      // A tag of more attributes, a text of more pieces than the reader takes.
+                      FailureCase{"TooManyAttributes", ManyAttributes(kXmlMaxAttributes + 1), kXmlTooManyAttributes,
+                                  static_cast<std::int64_t>(ManyAttributes(kXmlMaxAttributes + 1).size())},
+                      FailureCase{"TooManyPieces", ManyPieces(kXmlMaxTextPieces + 1), kXmlTooManyPieces,
+                                  10 + 5 * static_cast<std::int64_t>(kXmlMaxTextPieces + 1)},
                       FailureCase{"CodePageUnknown", "<?xml encoding='x-mac-klingon'?><r/>", "encoding not read: x-mac-klingon", 16},
                       FailureCase{"CodePageOffsets", "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>\xE8\xE8</s>",
                                   "Closing tag /s instead of R", 54}),
@@ -234,6 +276,33 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"XmlSpaceDefaultTrims", "<?xml?><r><e xml:space=\"default\"> a </e></r>", "a", ""},
         FormCase{"KeptAroundChildren", "<?xml?><r><e xml:space=\"preserve\">\r\n  <c/>\r\n</e></r>", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Up to the bound, a tag's attributes and a text's pieces are all read: the last attribute counts
+// among them, the text is every piece's.
+TEST(XmlReadWrite, ATagAndATextAtTheirBoundsRead)
+{
+  VZelXmlNode node;
+  ReadResult r = Read(node, ManyAttributes(kXmlMaxAttributes), VZelXmlLoadMode::Rebuild);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_EQ(node.GetAttribute("a" + std::to_string(kXmlMaxAttributes - 1), "none"), "");
+  std::string pieces = ManyPieces(kXmlMaxTextPieces);
+  pieces.replace(pieces.find("<?p?>"), 5, "a<?p?>");
+  pieces.replace(pieces.rfind("<?p?>"), 5, "<![CDATA[b]]>");
+  r = Read(node, pieces, VZelXmlLoadMode::Rebuild);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_EQ(node.GetRawText(), "ab");
+}
+
+// Merged into an element with attributes of its own, the file's take their places (the first of a
+// name given twice, found without case) and new ones follow in the file's order.
+TEST(XmlReadWrite, MergedAttributesTakeTheirPlacesAndNewOnesFollow)
+{
+  auto tree = VZelXmlNode::CreateDocument("r");
+  tree->SetAttribute("x", "0", true);
+  tree->SetAttribute("Y", "0", true);
+  ASSERT_TRUE(Read(*tree, "<?xml?><r z=\"1\" y=\"2\" x=\"3\" w=4 X=\"5\"/>", VZelXmlLoadMode::Merge).ok);
+  EXPECT_EQ(tree->StartTag(), "r x=\"3\" Y=\"2\" z=\"1\" w=4");
+}
 
 TEST(XmlReadWrite, ADeclaredCodePageIsWrittenBackAsTheUtf8ItWasReadAs)
 {
