@@ -104,7 +104,8 @@ constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
 } // namespace
 
 TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes, AppServices* services)
-    : platform::Form(nullptr), Services_(services ? *services : OwnServices_), CommandLine(std::move(params)),
+    : platform::Form(nullptr), Services_(services ? *services : OwnServices_),
+      StartRead_(std::make_unique<platform::Registry::ReadOnce>()), CommandLine(std::move(params)),
       Classes(std::move(classes))
 {
   setObjectName("FormMain");
@@ -1118,6 +1119,8 @@ void TFormMain::StartRunning()
                                                          "běží s výchozím nastavením a soubor nezmění."),
                              {platform::QStringToUi(unread->first), SaveFaultWords(unread->second)}),
                   platform::MB_ICONWARNING);
+  TellStrayLines();
+  StartRead_.reset();
   const TCommandLineRun::StartFiles files = Run_->LoadFiles(FileOwner_.LastFile());
   if (files.endRun) CloseRequested = true;
 
@@ -1168,9 +1171,28 @@ void TFormMain::MainTick()
   if (CloseRequested) close();
 }
 
+void TFormMain::TellStrayLines()
+{
+  // A box of every line would outgrow the screen: the first few, and how many more.
+  constexpr size_t kShown = 8;
+  for (const platform::Registry::StrayLines& file : platform::Registry::TakeUntoldStrayLines()) {
+    std::string text = FormatArgs(Texts("SettingsLinesNotRead", "Tyto řádky souboru nastavení %1 nejsou nastavení: program je "
+                                                                "nečte a ponechává je v souboru, jak jsou."),
+                                  {platform::QStringToUi(file.file)});
+    for (size_t i = 0; i < file.lines.size() && i < kShown; ++i)
+      text += "\n" + FormatArgs(Texts("SettingsLineNotRead", "řádek %1: %2"),
+                                {int(file.lines[i].number), platform::QStringToUi(QString::fromUtf8(file.lines[i].text))});
+    if (file.lines.size() > kShown)
+      text += "\n" + FormatArgs(Texts("SettingsLinesMore", "a %1 dalších"), {int(file.lines.size() - kShown)});
+    AppMessageBox(text, platform::MB_ICONWARNING);
+  }
+}
+
 void TFormMain::SaveOptions(bool closing)
 {
   platform::Registry::TakeWriteFailure();
+  // The file is read once for all the values below.
+  const platform::Registry::ReadOnce readOnce;
   // Every value below reaches the file in one write.
   platform::Registry::Batch batch;
   // An unattended run changes only this one, and says so too when the file cannot take it.
@@ -1247,6 +1269,8 @@ void TFormMain::closeEvent(QCloseEvent* e)
         // Reported once; the program still closes.
       }
     }
+    // Lines that became no settings during the run are named as the file is written.
+    TellStrayLines();
     CloseRequested = true;
     if (Controller) Controller->Shutdown();
     return;
