@@ -1055,6 +1055,13 @@ void TFormMain::loadPCcfg1()
   FormAbout->AboutVariant = 0;
   SetBrandVariant(0, "", true);
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
+  bool handed = false;
+  const int languageId = qEnvironmentVariableIntValue(kLanguageVariable, &handed);
+  // Read once; the programs started from here do not inherit it.
+  qunsetenv(kLanguageVariable);
+  if (handed && languageId != VZelLanguage1->GetLanguageId())
+    if (const LanguageRecord* language = VZelLanguage1->FindLanguage(languageId))
+      VZelLanguage1->SelectLanguageByName(language->Name);
   std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "");
   // Earlier versions stored the Windows default "COM1"; no port here has such a name.
   if (IsWindowsPortName(port)) port.clear();
@@ -1121,7 +1128,20 @@ void TFormMain::StartRunning()
                   platform::MB_ICONWARNING);
   TellStrayLines();
   StartRead_.reset();
-  const TCommandLineRun::StartFiles files = Run_->LoadFiles(FileOwner_.LastFile());
+  TCommandLineRun::StartFiles files;
+  if (const TCommandLine::Refusal refused = CommandLine.Refused(); refused.kind != TCommandLine::Refusal::None) {
+    // Refused before anything is loaded or written, the settings included.
+    ErrorBox(FormatArgs(refused.kind == TCommandLine::Refusal::UnknownSwitch
+                            ? Texts("CommandLineUnknown", "Program nezná parametr příkazové řádky %1. Nic nebylo provedeno.")
+                            : Texts("CommandLineFileBesideWrite", "Soubor %1 je na příkazové řádce navíc: zapisuje se jen "
+                                                                  "soubor parametru /WRITE=. Nic nebylo provedeno."),
+                        {refused.param}));
+    ExitCode = ExitFailure;
+    OptionsUntouched_ = true;
+    files.endRun = true;
+  } else {
+    files = Run_->LoadFiles(FileOwner_.LastFile());
+  }
   if (files.endRun) CloseRequested = true;
 
   RunStep("configuration loaded");
@@ -1254,7 +1274,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
       }
     }
     try {
-      SaveOptions(true);
+      if (!OptionsUntouched_) SaveOptions(true);
     } catch (const std::exception&) {
       // A file that could not be read is left as it was, which the box says.
       ErrorBox(FormatArgs(platform::Registry::LastWriteUnread()

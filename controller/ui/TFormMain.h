@@ -219,6 +219,8 @@ private:
   AppServices& Services_;
   // The settings file is read once from the window's making to the end of its start.
   std::unique_ptr<platform::Registry::ReadOnce> StartRead_;
+  // A command line refused: the run ends without a word written to the settings either.
+  bool OptionsUntouched_ = false;
   TCommandLine CommandLine;
   TGivenPassword GivenPassword_;
   std::vector<ModuleClass> Classes;

@@ -27,6 +27,7 @@
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ZelLanguage.h"
 
 #include <QComboBox>
 #include <csignal>
@@ -1492,6 +1493,17 @@ TEST_F(MainWindow, AHandWrittenSettingsFileIsReadWholeAndKeptAsWritten)
   EXPECT_TRUE(form->EndSession(20000));
   form.reset();
   EXPECT_EQ(held().count("umava"), 0) << held().toStdString();
+}
+
+// The language of the wizard that started the program is the run's, and the variable that handed it
+// over is not passed on to what the program starts.
+TEST_F(MainWindow, TheLanguageTheWizardHandsOverIsTheRuns)
+{
+  qputenv(kLanguageVariable, "1053");
+  auto form = Make({});
+  EXPECT_EQ(form->EngineLanguage()->GetLanguageId(), 0x041D);
+  EXPECT_FALSE(qEnvironmentVariableIsSet(kLanguageVariable));
+  EXPECT_TRUE(form->EndSession(20000));
 }
 
 } // namespace kxtest
