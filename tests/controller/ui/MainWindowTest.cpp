@@ -224,6 +224,17 @@ TEST_F(MainWindow, ADamagedImageSaysWhichHeaderBytesOrLengthFail)
     boxes.Expect(FormatArgs(VUniModule::Text(c.key, ""), c.numbers), platform::IDOK);
     EXPECT_FALSE(form->LoadConfigFile(path, true)) << c.key;
   }
+  // Bytes the pages cannot read as settings: one box with the reason, none before it from the pages.
+  const QString path = dir.filePath("layout.eep");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(image(64, 64));
+  f.close();
+  const size_t before = boxes.shown.size();
+  boxes.Expect(VUniModule::Text("CannotReadCfg", "") + platform::QStringToUi(path), platform::IDOK);
+  EXPECT_FALSE(form->LoadConfigFile(path, true));
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().text.find("64"), std::string::npos) << boxes.shown.back().text;
 }
 
 // A name with letters of several code pages is saved under that name, in either format.
