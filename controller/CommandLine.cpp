@@ -71,6 +71,28 @@ std::vector<std::string> TCommandLine::Files() const
 
 namespace {
 
+bool LooksLikeSwitch(const std::string& param)
+{
+  if (param.size() < 2 || param[0] != '/' || !std::isalpha(static_cast<unsigned char>(param[1]))) return false;
+  const std::string name = param.substr(1, param.find('=') == std::string::npos ? std::string::npos : param.find('=') - 1);
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+} // namespace
+
+TCommandLine::Refusal TCommandLine::Refused() const
+{
+  if (!Has("/WRITE=") && !Has("/READ=")) return {};
+  for (const std::string& p : Params)
+    if (SwitchOf(p).empty() && LooksLikeSwitch(p)) return {Refusal::UnknownSwitch, p};
+  if (Has("/WRITE="))
+    for (const std::string& f : Files())
+      if (!LooksLikeSwitch(f)) return {Refusal::FileBesideWrite, f};
+  return {};
+}
+
+namespace {
+
 // The first line of a small text file in UTF-8; a longer first line is no password.
 bool ReadPasswordFile(const std::string& fileName, std::string& password, std::string& error)
 {

@@ -20,6 +20,16 @@ public:
   std::string WriteFile() const;
   // The parameters that are not switches, in order.
   std::vector<std::string> Files() const;
+
+  // What an unattended run ("/WRITE=", "/READ=") does not take, so that a script with a typo or a
+  // name too many is not told success: a parameter written as a switch that is none ("/" and letters
+  // or digits, with or without "=" and a value; a path holds a further "/" or a dot), or, beside
+  // "/WRITE=", a file name (only the switch's file is written). Unknown is None when all is taken.
+  struct Refusal {
+    enum Kind { None, UnknownSwitch, FileBesideWrite } kind = None;
+    std::string param;
+  };
+  Refusal Refused() const;
   const std::vector<std::string>& All() const { return Params; }
 
 private:
@@ -31,6 +41,9 @@ private:
 // the switch, the environment variable KXINIT_PASSWORD when it is not empty. The file and the variable
 // keep the password out of the process list.
 inline constexpr const char* kPasswordVariable = "KXINIT_PASSWORD";
+// The language of the wizard that started the program, its identifier in decimal: the run starts in
+// it (and keeps it as the user's choice, as one made in Settings).
+inline constexpr const char* kLanguageVariable = "KXINIT_LANGUAGE";
 struct TGivenPassword {
   bool Given = false;
   std::string Password;    // UTF-8, whatever the language is then or later

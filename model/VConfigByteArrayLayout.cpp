@@ -70,8 +70,10 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   Root_->Measure(*this, 0, eeSourceShowing, missing);
   missing = false;
   const int length = Root_->Measure(*this, 0, eeSourceShowing, missing);
+  // A file's load says why it failed in its one box, once the configuration held before is back.
+  const bool boxed = origin != ImageOrigin::File;
   if (missing) {
-    ErrorReadingBox("Chyba při Interpretaci nastavení zařízení");
+    if (boxed) ErrorReadingBox("Chyba při Interpretaci nastavení zařízení");
     if (settings) settings->RequestRevert();
     return -1;
   }
@@ -82,7 +84,7 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   const bool error = Root_->Read(*this, position, length) || (ErasedGroupWordsRead > 0 && PlacedGroupWordsRead > 0);
   int result;
   if (error || position != length) {
-    ErrorReadingBox("Chyba při interpretaci nastavení zařízení");
+    if (boxed) ErrorReadingBox("Chyba při interpretaci nastavení zařízení");
     if (settings) settings->RequestRevert();
     result = -1;
   } else {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <stdexcept>
@@ -93,7 +95,37 @@ std::optional<Registry::Location> Registry::Locate(const std::string& path, bool
 
 namespace {
 
-using Changes = std::map<QString, std::optional<QString>>;
+using Changes = std::map<QString, std::optional<QString>, NoCaseLess>;
+
+// What identifies a file's contents without reading them: a file written anew is another node, one
+// written in place has other times or another size.
+struct FileSign {
+  dev_t device = 0;
+  ino_t node = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileSign& o) const
+  {
+    return device == o.device && node == o.node && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+FileSign SignOf(const struct stat& st)
+{
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file as one reading gave it.
+struct ReadFile {
+  FileSign sign;
+  // What the entries were read with besides the bytes.
+  SettingsReadContext context;
+  QByteArray bytes;
+  // Null for bytes that are no settings text.
+  std::shared_ptr<const SettingsEntries> entries;
+};
 
 // The store is one for the process: the failure last seen and the changes a batch holds back.
 struct StoreState {
@@ -108,6 +140,12 @@ struct StoreState {
   QString latestUnreadable;
   int batchDepth = 0;
   std::map<QString, Changes> pending;  // by file
+  int readOnceDepth = 0;
+  std::map<QString, ReadFile> read;  // by file, while a ReadOnce lives
+  uint64_t reads = 0, writes = 0;
+  // The stray lines of each file as last seen, and the texts already told.
+  std::map<QString, std::vector<StrayLine>> stray;
+  std::map<QString, std::set<QByteArray>> told;
 };
 
 StoreState& State()
@@ -116,7 +154,8 @@ StoreState& State()
   return state;
 }
 
-void Apply(SettingsEntries& entries, const Changes& changes)
+template <typename Entries>
+void Apply(Entries& entries, const Changes& changes)
 {
   for (const auto& [key, value] : changes) {
     if (value) entries[key] = *value;
@@ -124,8 +163,15 @@ void Apply(SettingsEntries& entries, const Changes& changes)
   }
 }
 
-// The whole file, or the errno of why it cannot be read; a missing file is an empty one.
-std::optional<QByteArray> FileBytes(const QString& file, int& error)
+std::optional<FileSign> SignOfFile(const QString& file)
+{
+  struct stat st{};
+  if (::stat(PathFromQString(file).c_str(), &st) != 0) return std::nullopt;
+  return SignOf(st);
+}
+
+// The whole file and its sign, or the errno of why it cannot be read; a missing file is an empty one.
+std::optional<QByteArray> FileBytes(const QString& file, int& error, FileSign& sign)
 {
   const std::string path = PathFromQString(file);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -134,8 +180,14 @@ std::optional<QByteArray> FileBytes(const QString& file, int& error)
     if (error == ENOENT) return QByteArray();
     return std::nullopt;
   }
+  {
+    const std::lock_guard lock(State().mutex);
+    ++State().reads;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) == 0) sign = SignOf(st);
   QByteArray bytes;
-  char buffer[16384];
+  char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -151,21 +203,46 @@ std::optional<QByteArray> FileBytes(const QString& file, int& error)
   return bytes;
 }
 
-// The file's entries; nullopt for a file that is there and cannot be read, which is noted once: it
-// is never replaced by what this run writes (that would lose every value it holds).
-std::optional<SettingsEntries> FileEntries(const QString& file)
+void NoteStray(StoreState& state, const QString& file, const QByteArray& bytes)
 {
-  int error = 0;
-  const std::optional<QByteArray> bytes = FileBytes(file, error);
+  std::vector<StrayLine> lines = StrayLinesOf(bytes);
+  if (lines.empty()) state.stray.erase(file);
+  else state.stray[file] = std::move(lines);
+}
+
+// The file as read, or as a reading while a ReadOnce lives gave it; nullopt for a file that is there
+// and cannot be read, which is noted once: it is never replaced by what this run writes (that would
+// lose every value it holds). The entries are null for bytes that are no settings text.
+std::optional<ReadFile> FileRead(const QString& file)
+{
   StoreState& state = State();
-  if (bytes && IsSettingsText(*bytes)) {
-    {
-      const std::lock_guard lock(state.mutex);
-      state.unreadable.erase(file);
+  {
+    const std::lock_guard lock(state.mutex);
+    if (const auto kept = state.read.find(file); kept != state.read.end()) {
+      const std::optional<FileSign> now = SignOfFile(file);
+      if ((now && *now == kept->second.sign) || (!now && kept->second.bytes.isEmpty() && kept->second.sign.node == 0)) {
+        ReadFile& held = kept->second;
+        // Read again from the bytes held, not from the file, where the code page or the languages
+        // known changed since (the start chooses its language after the first reading).
+        if (held.entries && !ContextHolds(held.context))
+          held.entries = std::make_shared<const SettingsEntries>(ReadSettingsText(held.bytes, held.context));
+        return held;
+      }
+      state.read.erase(kept);
     }
-    return ReadSettingsText(*bytes);
   }
+  int error = 0;
+  ReadFile read;
+  const std::optional<QByteArray> bytes = FileBytes(file, error, read.sign);
   const std::lock_guard lock(state.mutex);
+  if (bytes && IsSettingsText(*bytes)) {
+    state.unreadable.erase(file);
+    read.bytes = *bytes;
+    read.entries = std::make_shared<const SettingsEntries>(ReadSettingsText(*bytes, read.context));
+    NoteStray(state, file, *bytes);
+    if (state.readOnceDepth > 0) state.read[file] = read;
+    return read;
+  }
   const SaveFault why = bytes ? SaveFault::NotSettings : SaveFaultOfError(error);
   const auto known = state.unreadable.find(file);
   if (known == state.unreadable.end() || known->second != why)
@@ -173,36 +250,45 @@ std::optional<SettingsEntries> FileEntries(const QString& file)
               (bytes ? std::string("not a settings text") : std::string(std::strerror(error))));
   state.unreadable[file] = why;
   state.latestUnreadable = file;
-  return std::nullopt;
+  if (!bytes) return std::nullopt;
+  read.bytes = *bytes;
+  if (state.readOnceDepth > 0) state.read[file] = read;
+  return read;
 }
 
-// The file's entries with what a batch holds back for it, which is already the file's for every key.
-SettingsEntries HeldEntries(const QString& file)
+// The file's entries (none for one that cannot be read) and what a batch holds back for it, which is
+// already the file's for every key.
+std::shared_ptr<const SettingsEntries> FileEntries(const QString& file, Changes* held = nullptr)
 {
-  SettingsEntries entries = FileEntries(file).value_or(SettingsEntries{});
+  const std::optional<ReadFile> read = FileRead(file);
   StoreState& state = State();
   const std::lock_guard lock(state.mutex);
-  if (const auto held = state.pending.find(file); held != state.pending.end()) Apply(entries, held->second);
-  return entries;
+  if (held) {
+    held->clear();
+    if (const auto pending = state.pending.find(file); pending != state.pending.end()) *held = pending->second;
+  }
+  return read && read->entries ? read->entries : std::make_shared<const SettingsEntries>();
 }
 
 // Whether the entries hold a value of the group or of a group below it; the file's top level always
 // exists.
-bool HasGroup(const SettingsEntries& entries, const std::string& group)
+bool HasGroup(const SettingsEntries& entries, const Changes& held, const std::string& group)
 {
   if (group.empty()) return true;
   const QString prefix = Q(group) + u'/';
   const auto first = entries.lower_bound(prefix);
-  return first != entries.end() && first->first.startsWith(prefix);
+  if (first != entries.end() && first->first.startsWith(prefix, Qt::CaseInsensitive)) return true;
+  const auto added = held.lower_bound(prefix);
+  return added != held.end() && added->second && added->first.startsWith(prefix, Qt::CaseInsensitive);
 }
 
-// The file with the changes on top, carried over whole to the marked form, written by the one save
-// routine (QSettings' own write does not see a failure of its last flush and would put a cut or
-// empty file in the old one's place).
+// The file with the changes on top, carried over whole to the marked form with its comments and
+// stray lines, written by the one save routine (QSettings' own write does not see a failure of its
+// last flush and would put a cut or empty file in the old one's place).
 bool WriteChanges(const QString& file, const Changes& changes)
 {
-  std::optional<SettingsEntries> read = FileEntries(file);
-  if (!read) {
+  const std::optional<ReadFile> read = FileRead(file);
+  if (!read || !read->entries) {
     StoreState& state = State();
     const std::lock_guard lock(state.mutex);
     state.writeFailed = true;
@@ -211,16 +297,28 @@ bool WriteChanges(const QString& file, const Changes& changes)
     state.lastUnread = true;
     return false;
   }
-  SettingsEntries entries = std::move(*read);
+  SettingsEntries entries = *read->entries;
   Apply(entries, changes);
   entries.erase(kTextFormKey);
   QDir().mkpath(QFileInfo(file).absolutePath());
   std::string reason;
   SaveFault fault = SaveFault::Other;
-  if (SaveFile(file, SettingsText(entries).toStdString(), reason, &fault)) return true;
-  DebugNote("settings not saved: " + reason);
+  const QByteArray text = SettingsText(entries, read->bytes);
+  const bool saved = SaveFile(file, text.toStdString(), reason, &fault);
   StoreState& state = State();
   const std::lock_guard lock(state.mutex);
+  ++state.writes;
+  if (saved) {
+    NoteStray(state, file, text);
+    const std::optional<FileSign> sign = SignOfFile(file);
+    if (state.readOnceDepth > 0 && sign)
+      state.read[file] = {*sign, {UiCodePage(), {}}, text, std::make_shared<const SettingsEntries>(std::move(entries))};
+    else
+      state.read.erase(file);
+    return true;
+  }
+  state.read.erase(file);
+  DebugNote("settings not saved: " + reason);
   state.writeFailed = true;
   state.lastFault = fault;
   state.lastFile = file;
@@ -229,6 +327,45 @@ bool WriteChanges(const QString& file, const Changes& changes)
 }
 
 } // namespace
+
+Registry::ReadOnce::ReadOnce()
+{
+  const std::lock_guard lock(State().mutex);
+  ++State().readOnceDepth;
+}
+
+Registry::ReadOnce::~ReadOnce()
+{
+  const std::lock_guard lock(State().mutex);
+  if (--State().readOnceDepth == 0) State().read.clear();
+}
+
+uint64_t Registry::FileReads()
+{
+  const std::lock_guard lock(State().mutex);
+  return State().reads;
+}
+
+uint64_t Registry::FileWrites()
+{
+  const std::lock_guard lock(State().mutex);
+  return State().writes;
+}
+
+std::vector<Registry::StrayLines> Registry::TakeUntoldStrayLines()
+{
+  StoreState& state = State();
+  const std::lock_guard lock(state.mutex);
+  std::vector<StrayLines> out;
+  for (const auto& [file, lines] : state.stray) {
+    std::set<QByteArray>& told = state.told[file];
+    StrayLines untold{file, {}};
+    for (const StrayLine& line : lines)
+      if (told.insert(line.text).second) untold.lines.push_back(line);
+    if (!untold.lines.empty()) out.push_back(std::move(untold));
+  }
+  return out;
+}
 
 SaveFault Registry::LastWriteFault()
 {
@@ -296,11 +433,13 @@ bool Registry::OpenKey(const std::string& path, bool canCreate)
   const QString file = QString::fromStdString(loc->fileUtf8);
   if (!canCreate && !QFileInfo::exists(file)) return false;
   // One read of the file both tells whether the key exists and gives its values.
-  SettingsEntries stored = HeldEntries(file);
-  if (!canCreate && !HasGroup(stored, loc->group)) return false;
+  Changes held;
+  std::shared_ptr<const SettingsEntries> stored = FileEntries(file, &held);
+  if (!canCreate && !HasGroup(*stored, held, loc->group)) return false;
   file_ = file;
   stored_ = std::move(stored);
-  stored_.erase(kTextFormKey);
+  held_ = std::move(held);
+  held_[kTextFormKey] = std::nullopt;  // the file's mark is no value
   changes_.clear();
   group_ = Q(loc->group);
   path_ = path;
@@ -332,7 +471,8 @@ bool Registry::CloseKey()
     if (!held) ok = WriteChanges(file_, changes_);
   }
   file_.clear();
-  stored_.clear();
+  stored_.reset();
+  held_.clear();
   changes_.clear();
   path_.clear();
   group_.clear();
@@ -346,30 +486,43 @@ bool Registry::KeyExists(const std::string& path) const
   if (!loc) return false;
   const QString file = QString::fromStdString(loc->fileUtf8);
   if (!QFileInfo::exists(file)) return false;
-  return loc->group.empty() || HasGroup(HeldEntries(file), loc->group);
+  Changes held;
+  return loc->group.empty() || HasGroup(*FileEntries(file, &held), held, loc->group);
 }
 
-QString Registry::KeyOf(const std::string& name) const { return group_.isEmpty() ? Q(name) : group_ + u'/' + Q(name); }
+QString Registry::KeyOf(const std::string& name) const { return KeyOfText(Q(name)); }
+
+QString Registry::KeyOfText(const QString& name) const { return group_.isEmpty() ? name : group_ + u'/' + name; }
 
 std::optional<QString> Registry::Value(const QString& key) const
 {
   if (const auto change = changes_.find(key); change != changes_.end()) return change->second;
-  if (const auto found = stored_.find(key); found != stored_.end()) return found->second;
+  if (const auto held = held_.find(key); held != held_.end()) return held->second;
+  if (!stored_) return std::nullopt;
+  if (const auto found = stored_->find(key); found != stored_->end()) return found->second;
   return std::nullopt;
 }
 
 QStringList Registry::Children(bool groups) const
 {
-  SettingsEntries entries = stored_;
-  Apply(entries, changes_);
+  // The group's own entries, with the changes a batch held and this key's on top.
   const QString prefix = group_.isEmpty() ? QString() : group_ + u'/';
+  SettingsEntries entries;
+  const auto inGroup = [&](const QString& key) { return key.startsWith(prefix, Qt::CaseInsensitive); };
+  if (stored_)
+    for (auto it = stored_->lower_bound(prefix); it != stored_->end() && inGroup(it->first); ++it) entries.insert(*it);
+  for (const Changes* changes : {&held_, &changes_})
+    for (auto it = changes->lower_bound(prefix); it != changes->end() && inGroup(it->first); ++it) {
+      if (it->second) entries[it->first] = *it->second;
+      else entries.erase(it->first);
+    }
   QStringList out;
-  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.startsWith(prefix); ++it) {
-    const QString rest = it->first.mid(prefix.size());
+  for (const auto& [key, value] : entries) {
+    const QString rest = key.mid(prefix.size());
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     if (rest.isEmpty() || groups != (slash >= 0)) continue;
     const QString name = groups ? rest.left(slash) : rest;
-    if (!out.contains(name)) out.push_back(name);
+    if (!out.contains(name, Qt::CaseInsensitive)) out.push_back(name);
   }
   return out;
 }
@@ -428,6 +581,33 @@ std::vector<std::string> Registry::GetKeyNames() const
   if (file_.isEmpty()) return out;
   for (const QString& g : Children(true)) out.push_back(S(g));
   return out;
+}
+
+std::vector<QString> Registry::GetValueNamesText() const
+{
+  std::vector<QString> out;
+  if (file_.isEmpty()) return out;
+  for (const QString& k : Children(false)) out.push_back(k);
+  return out;
+}
+
+std::optional<QString> Registry::ReadTextNamed(const QString& name) const
+{
+  if (file_.isEmpty()) return std::nullopt;
+  return Value(KeyOfText(name));
+}
+
+void Registry::WriteTextNamed(const QString& name, const QString& value)
+{
+  if (file_.isEmpty() || readOnly_) throw std::logic_error("Registry::WriteTextNamed without a key open for writing");
+  changes_[KeyOfText(name)] = value;
+}
+
+bool Registry::DeleteValueNamed(const QString& name)
+{
+  if (file_.isEmpty() || readOnly_ || !Value(KeyOfText(name))) return false;
+  changes_[KeyOfText(name)] = std::nullopt;
+  return true;
 }
 
 std::vector<std::string> Registry::GetValueNames() const

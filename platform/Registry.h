@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ public:
   bool OpenKey(const std::string& path, bool canCreate);
   bool OpenKeyReadOnly(const std::string& path);
   // Writes what was written into the store's file (inside a Batch: at the batch's end); false when
-  // the file could not take it.
+  // the file could not take it. The file keeps its comments and the lines that are no settings.
   bool CloseKey();
   // Whether a write into the store failed since the last call (of any key, in this process).
   static bool TakeWriteFailure();
@@ -69,6 +70,12 @@ public:
 
   std::vector<std::string> GetKeyNames() const;
   std::vector<std::string> GetValueNames() const;
+  // Value names and their texts as the file holds them, not through the interface's code page: a
+  // name kept in decomposed form (a file from another system) is found, written and removed as it is.
+  std::vector<QString> GetValueNamesText() const;
+  std::optional<QString> ReadTextNamed(const QString& name) const;
+  void WriteTextNamed(const QString& name, const QString& value);
+  bool DeleteValueNamed(const QString& name);
 
   // While one lives, the keys closed with changes keep them for their file (later keys read them)
   // and End writes each changed file once: a group of changes costs one write, not one a key.
@@ -86,6 +93,29 @@ public:
     bool ended_ = false;
   };
 
+  // While one lives, a file is read once: every key opened takes what that reading gave, and what
+  // this process writes into it, as long as the file stays as it was then (its size, times and
+  // node). A start-up or a close costs one reading, not one a key. They nest.
+  class ReadOnce {
+  public:
+    ReadOnce();
+    ~ReadOnce();
+    ReadOnce(const ReadOnce&) = delete;
+    ReadOnce& operator=(const ReadOnce&) = delete;
+  };
+
+  // How many times this process has read a settings file whole, and written one.
+  static uint64_t FileReads();
+  static uint64_t FileWrites();
+
+  // The lines of a settings file that are no settings (platform/SettingsFile.h), as the file held
+  // them when it was last read or written, that have not been told yet: each is told once a run.
+  struct StrayLines {
+    QString file;
+    std::vector<StrayLine> lines;
+  };
+  static std::vector<StrayLines> TakeUntoldStrayLines();
+
 private:
   struct Location {
     std::string fileUtf8;
@@ -93,7 +123,9 @@ private:
   };
   std::optional<Location> Locate(const std::string& path, bool forWriting = false) const;
   QString KeyOf(const std::string& name) const;
-  // A value as this key sees it: its own changes first, then the file's.
+  QString KeyOfText(const QString& name) const;
+  using Changes = std::map<QString, std::optional<QString>, NoCaseLess>;
+  // A value as this key sees it: its own changes first, then a batch's, then the file's.
   std::optional<QString> Value(const QString& key) const;
   QStringList Children(bool groups) const;
 
@@ -102,10 +134,11 @@ private:
   QString file_;  // empty while no key is open
   QString group_;
   bool readOnly_ = false;
-  // The file's entries when the key was opened.
-  SettingsEntries stored_;
+  // The file's entries when the key was opened, and what a batch held back for it then.
+  std::shared_ptr<const SettingsEntries> stored_;
+  Changes held_;
   // Written into the file whole at CloseKey; nullopt removes the value.
-  std::map<QString, std::optional<QString>> changes_;
+  Changes changes_;
 };
 
 } // namespace platform

@@ -20,6 +20,8 @@ namespace {
 
 std::mutex g_lookupMutex;
 OlderLanguageLookup g_lookup;
+// The context of the reading under way on this thread, when one is kept.
+thread_local SettingsReadContext* t_context = nullptr;
 
 // A character of a key or a value as the file gives it: one the INI syntax spelt (ASCII, or the
 // UTF-16 unit of an escape), or a byte outside ASCII as it stands in the file.
@@ -29,9 +31,15 @@ struct Piece {
 };
 using Pieces = std::vector<Piece>;
 
-// One "key=value" line: the section it stands in and its two sides, as bytes.
+// A logical line of the file: what it is, and for an entry the section it stands in and its two
+// sides, as bytes. Blank lines and comments are Other.
+enum class LineKind { Other, Section, Entry, Stray };
 struct Line {
+  LineKind kind = LineKind::Other;
   std::string section, key, value;
+  int number = 0;             // its first line in the file, counted from 1
+  size_t begin = 0, end = 0;  // its bytes after any byte-order mark, line breaks included
+  bool broken = false;        // ends with a line break
 };
 
 int HexValue(char c)
@@ -51,23 +59,36 @@ std::string_view Trimmed(std::string_view s)
   return s;
 }
 
-// The logical lines of the file (a backslash at a line's end continues it), sections noted; stray
-// tells a line that is neither a comment, a section nor an entry.
-std::vector<Line> LinesOf(const QByteArray& bytes, bool* stray = nullptr)
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+std::string_view WithoutBom(const QByteArray& bytes)
 {
   std::string_view all(bytes.constData(), size_t(bytes.size()));
-  if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
+  if (all.substr(0, 3) == kBom) all.remove_prefix(3);
+  return all;
+}
+
+// The logical lines of the file (a backslash at a line's end continues it), sections noted.
+std::vector<Line> LinesOf(const QByteArray& bytes)
+{
+  const std::string_view all = WithoutBom(bytes);
   std::vector<Line> out;
   std::string section;
   size_t pos = 0;
+  int number = 1;
   while (pos < all.size()) {
+    Line l;
+    l.begin = pos;
+    l.number = number;
     std::string line;
     while (pos < all.size()) {
       size_t end = all.find_first_of("\r\n", pos);
       if (end == std::string_view::npos) end = all.size();
       const std::string_view part = all.substr(pos, end - pos);
       pos = end;
+      l.broken = pos < all.size();
       if (pos < all.size()) {
+        ++number;
         const char first = all[pos++];
         if (pos < all.size() && (all[pos] == '\r' || all[pos] == '\n') && all[pos] != first) ++pos;
       }
@@ -80,18 +101,22 @@ std::vector<Line> LinesOf(const QByteArray& bytes, bool* stray = nullptr)
       line.append(part);
       break;
     }
+    l.end = pos;
     const std::string_view text = Trimmed(line);
-    if (text.empty() || text.front() == ';' || text.front() == '#') continue;
-    if (text.front() == '[') {
+    if (text.empty() || text.front() == ';' || text.front() == '#') {
+      l.kind = LineKind::Other;
+    } else if (text.front() == '[') {
       section = std::string(text.substr(1, text.find(']') == std::string_view::npos ? std::string_view::npos : text.find(']') - 1));
-      continue;
+      l.kind = LineKind::Section;
+    } else if (const size_t equals = text.find('='); equals == std::string_view::npos) {
+      l.kind = LineKind::Stray;
+    } else {
+      l.kind = LineKind::Entry;
+      l.key = std::string(Trimmed(text.substr(0, equals)));
+      l.value = std::string(text.substr(equals + 1));
     }
-    const size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-      if (stray) *stray = true;
-      continue;
-    }
-    out.push_back({section, std::string(Trimmed(text.substr(0, equals))), std::string(text.substr(equals + 1))});
+    l.section = section;
+    out.push_back(std::move(l));
   }
   return out;
 }
@@ -355,7 +380,7 @@ bool HandWrittenUtf8(const OldPieces& pieces)
   return beyondAscii && FromUtf8(bytes).has_value();
 }
 
-std::optional<OlderLanguage> LanguageOf(const std::string& storedBytes)
+std::optional<OlderLanguage> AskLookup(const std::string& storedBytes)
 {
   OlderLanguageLookup lookup;
   {
@@ -363,6 +388,13 @@ std::optional<OlderLanguage> LanguageOf(const std::string& storedBytes)
     lookup = g_lookup;
   }
   return lookup ? lookup(storedBytes) : std::nullopt;
+}
+
+std::optional<OlderLanguage> LanguageOf(const std::string& storedBytes)
+{
+  std::optional<OlderLanguage> answer = AskLookup(storedBytes);
+  if (t_context) t_context->asked.emplace_back(storedBytes, answer);
+  return answer;
 }
 
 // An entry of an earlier version's file, split into its key's parts.
@@ -416,7 +448,10 @@ std::optional<std::vector<OldEntry>> OldEntries(const std::vector<std::pair<Piec
   return out;
 }
 
-SettingsEntries OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& raw)
+// The entries of the file's lines, in their order, a later one of a key taking its place.
+using EntryList = std::vector<std::pair<QString, QString>>;
+
+EntryList OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& raw)
 {
   std::optional<std::vector<OldEntry>> entries = OldEntries(raw, true);
   if (!entries) entries = OldEntries(raw, false);
@@ -431,23 +466,23 @@ SettingsEntries OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& r
   const auto placeOf = [](const OldPieces& text, bool stations) {
     return stations || HandWrittenUtf8(text) ? Place::Utf8 : Place::Interface;
   };
-  SettingsEntries out;
+  EntryList out;
   for (const OldEntry& e : *entries) {
     const QString group = GroupOf(e);
     const bool stations = IsStations(group);
     QString key = group.isEmpty() ? QString() : group + u'/';
     key += QString::fromStdU16String(OldText(e.keyParts.back(), placeOf(e.keyParts.back(), stations), page));
-    if (IsLanguage(e) && language) out[key] = language->name;
+    if (IsLanguage(e) && language) out.emplace_back(key, language->name);
     else
-      out[key] = QString::fromStdU16String(
-          OldText(e.value, IsLanguage(e) && !HandWrittenUtf8(e.value) ? Place::MachinePage : placeOf(e.value, stations), page));
+      out.emplace_back(key, QString::fromStdU16String(OldText(
+                                e.value, IsLanguage(e) && !HandWrittenUtf8(e.value) ? Place::MachinePage : placeOf(e.value, stations), page)));
   }
   return out;
 }
 
 // A marked file's entries. A text edited by hand in a code page is read in the code page of the
 // language the file names, as an earlier version's paths are, and a developer note names it.
-SettingsEntries MarkedFileEntries(const std::vector<std::pair<Pieces, Pieces>>& raw)
+EntryList MarkedFileEntries(const std::vector<std::pair<Pieces, Pieces>>& raw)
 {
   int page = UiCodePage();
   for (const auto& [key, value] : raw)
@@ -455,11 +490,11 @@ SettingsEntries MarkedFileEntries(const std::vector<std::pair<Pieces, Pieces>>& 
       if (const std::optional<OlderLanguage> language = LanguageOf(MarkedText(value).toStdString());
           language && IsCodePageAvailable(language->codePage))
         page = language->codePage;
-  SettingsEntries out;
+  EntryList out;
   for (const auto& [key, value] : raw) {
     bool foreign = false;
     const QString name = MarkedText(key, page, &foreign);
-    out[name] = MarkedText(value, page, &foreign);
+    out.emplace_back(name, MarkedText(value, page, &foreign));
     if (foreign)
       DebugNote("settings: \"" + name.toStdString() + "\" is not UTF-8 as its file says; read in code page " +
                 std::to_string(page));
@@ -494,45 +529,92 @@ void SetOlderLanguageLookup(OlderLanguageLookup lookup)
   g_lookup = std::move(lookup);
 }
 
-bool IsSettingsText(const QByteArray& bytes)
+namespace {
+
+// "[General]" holds the keys at the top; a group of that name is written "[%General]".
+Pieces SectionPrefix(const std::string& section)
 {
-  if (bytes.contains('\0')) return false;
-  bool stray = false;
-  LinesOf(bytes, &stray);
-  return !stray;
+  const QString name = QString::fromLatin1(section);
+  if (section.empty() || name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return Pieces{};
+  Pieces prefix = KeyPieces(section);
+  if (name.compare(QLatin1String("%General"), Qt::CaseInsensitive) == 0) prefix.erase(prefix.begin());
+  prefix.push_back({u'/', false});
+  return prefix;
 }
 
-SettingsEntries ReadSettingsText(const QByteArray& bytes)
+// The entries of the file's entry lines, one for each, in their order: keys as INI syntax means them.
+EntryList DecodedEntries(const std::vector<Line>& lines)
 {
-  const std::vector<Line> lines = LinesOf(bytes);
-  // "[General]" holds the keys at the top; a group of that name is written "[%General]".
-  const auto sectionOf = [](const std::string& section) {
-    const QString name = QString::fromLatin1(section);
-    if (section.empty() || name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return Pieces{};
-    Pieces prefix = KeyPieces(section);
-    if (name.compare(QLatin1String("%General"), Qt::CaseInsensitive) == 0) prefix.erase(prefix.begin());
-    prefix.push_back({u'/', false});
-    return prefix;
-  };
   bool marked = false;
   for (const Line& l : lines)
-    if (sectionOf(l.section).empty() && l.key == kTextFormKey.toStdString() &&
+    if (l.kind == LineKind::Entry && SectionPrefix(l.section).empty() && l.key == kTextFormKey.toStdString() &&
         MarkedText(ValuePieces(l.value, true)) == kTextFormValue)
       marked = true;
   std::vector<std::pair<Pieces, Pieces>> raw;
   for (const Line& l : lines) {
-    Pieces key = sectionOf(l.section);
+    if (l.kind != LineKind::Entry) continue;
+    Pieces key = SectionPrefix(l.section);
     const Pieces name = KeyPieces(l.key);
     key.insert(key.end(), name.begin(), name.end());
     raw.emplace_back(std::move(key), ValuePieces(l.value, marked));
   }
-  SettingsEntries read;
-  if (marked)
-    read = MarkedFileEntries(raw);
-  else
-    read = OlderFileEntries(raw);
+  EntryList read = marked ? MarkedFileEntries(raw) : OlderFileEntries(raw);
+  for (auto& [key, value] : read) {
+    key = NormalKey(key);
+    value = Unprefixed(value);
+  }
+  return read;
+}
+
+} // namespace
+
+bool IsSettingsText(const QByteArray& bytes)
+{
+  if (bytes.contains('\0')) return false;
+  // Lines a hand added or a merge left are named and kept; a file of nothing but such lines is
+  // another's in this one's place.
+  bool understood = false, stray = false;
+  for (const Line& l : LinesOf(bytes)) {
+    understood = understood || l.kind == LineKind::Section || l.kind == LineKind::Entry;
+    stray = stray || l.kind == LineKind::Stray;
+  }
+  return understood || !stray;
+}
+
+std::vector<StrayLine> StrayLinesOf(const QByteArray& bytes)
+{
+  std::vector<StrayLine> out;
+  const std::string_view all = WithoutBom(bytes);
+  for (const Line& l : LinesOf(bytes))
+    if (l.kind == LineKind::Stray) {
+      std::string_view text = all.substr(l.begin, l.end - l.begin);
+      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+      out.push_back({l.number, QByteArray(text.data(), qsizetype(text.size()))});
+    }
+  return out;
+}
+
+SettingsEntries ReadSettingsText(const QByteArray& bytes, SettingsReadContext& context)
+{
+  context = {UiCodePage(), {}};
+  t_context = &context;
+  SettingsEntries out = ReadSettingsText(bytes);
+  t_context = nullptr;
+  return out;
+}
+
+bool ContextHolds(const SettingsReadContext& context)
+{
+  if (context.uiPage != UiCodePage()) return false;
+  return std::all_of(context.asked.begin(), context.asked.end(),
+                     [](const auto& asked) { return AskLookup(asked.first) == asked.second; });
+}
+
+SettingsEntries ReadSettingsText(const QByteArray& bytes)
+{
   SettingsEntries out;
-  for (const auto& [key, value] : read) out[NormalKey(key)] = Unprefixed(value);
+  // A key given twice, in any case, is the later line's value under the first line's spelling.
+  for (auto& [key, value] : DecodedEntries(LinesOf(bytes))) out[key] = std::move(value);
   return out;
 }
 
@@ -591,11 +673,21 @@ void AppendIniText(QByteArray& out, const QString& given)
 
 } // namespace
 
-QByteArray SettingsText(const SettingsEntries& given)
+namespace {
+
+QByteArray EntryLine(const QString& key, const QString& value, const QByteArray& lineBreak)
 {
-  SettingsEntries entries = given;
-  entries[kTextFormKey] = kTextFormValue;
-  // Sections are the first part of a key; the keys at the top go into [General], as QSettings does.
+  QByteArray out;
+  AppendIniKey(out, key);
+  out += '=';
+  AppendIniText(out, value);
+  return out + lineBreak;
+}
+
+// The sections of the entries the file had no line for: the first part of a key; the keys at the
+// top go into [General], as QSettings does.
+QByteArray NewSections(const SettingsEntries& entries, const QByteArray& lineBreak, bool after)
+{
   std::map<QString, std::vector<std::pair<QString, QString>>> sections;
   for (const auto& [key, value] : entries) {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
@@ -604,19 +696,134 @@ QByteArray SettingsText(const SettingsEntries& given)
   }
   QByteArray out;
   for (const auto& [section, list] : sections) {
-    if (!out.isEmpty()) out += '\n';
+    if (after || !out.isEmpty()) out += lineBreak;
     out += '[';
     if (section.isEmpty()) out += "General";
     else if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) out += "%" + section.toLatin1();
     else AppendIniKey(out, section);
-    out += "]\n";
-    for (const auto& [key, text] : list) {
-      AppendIniKey(out, key);
-      out += '=';
-      AppendIniText(out, text);
-      out += '\n';
-    }
+    out += "]" + lineBreak;
+    for (const auto& [key, text] : list) out += EntryLine(key, text, lineBreak);
   }
+  return out;
+}
+
+bool Blank(std::string_view text)
+{
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+} // namespace
+
+QByteArray SettingsText(const SettingsEntries& given, const QByteArray& original)
+{
+  SettingsEntries entries = given;
+  entries.erase(kTextFormKey);
+  entries[kTextFormKey] = kTextFormValue;
+  const std::string_view all = WithoutBom(original);
+  const std::vector<Line> lines = LinesOf(original);
+  const EntryList decoded = DecodedEntries(lines);
+  const QByteArray lineBreak = all.find("\r\n") != std::string_view::npos && all.find("\r\n") == all.find_first_of("\r\n")
+                                   ? QByteArray("\r\n")
+                                   : QByteArray("\n");
+  // Each key's value goes where its last line stood, the one that counted; the lines of the file that
+  // are no entry (comments, blank ones, and those not understood) stay as they stand.
+  std::vector<const std::pair<QString, QString>*> entryOf(lines.size());
+  std::map<QString, size_t, NoCaseLess> lastLine;
+  for (size_t i = 0, e = 0; i < lines.size(); ++i)
+    if (lines[i].kind == LineKind::Entry) {
+      entryOf[i] = &decoded[e++];
+      lastLine[entryOf[i]->first] = i;
+    }
+  // A section: its prefix of keys and the line after which new keys of it go (its last non-blank).
+  struct Section {
+    QString prefix;
+    size_t insertAfter;
+  };
+  std::vector<Section> sections;
+  std::vector<size_t> sectionOfLine(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    if (l.kind == LineKind::Section || i == 0) {
+      const Pieces prefix = SectionPrefix(l.kind == LineKind::Section ? l.section : std::string());
+      sections.push_back({NormalKey(MarkedText(prefix)), i});
+      if (!sections.back().prefix.isEmpty()) sections.back().prefix += u'/';
+    }
+    sectionOfLine[i] = sections.size() - 1;
+    if (!Blank(all.substr(l.begin, l.end - l.begin))) sections.back().insertAfter = i;
+  }
+  SettingsEntries left = entries;
+  std::vector<QByteArray> own(lines.size());
+  std::vector<QByteArray> added(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    if (l.kind != LineKind::Entry) {
+      own[i] = QByteArray(all.data() + l.begin, qsizetype(l.end - l.begin));
+      continue;
+    }
+    const QString& key = entryOf[i]->first;
+    const auto value = entries.find(key);
+    if (value == entries.end()) continue;  // removed, with every line of it
+    const QString& prefix = sections[sectionOfLine[i]].prefix;
+    if (!key.startsWith(prefix, Qt::CaseInsensitive) || key.size() == prefix.size()) continue;
+    // A line a later one of its key overrides keeps its own value, in this version's form.
+    const bool last = lastLine[key] == i;
+    own[i] = EntryLine(key.mid(prefix.size()), last ? value->second : entryOf[i]->second, lineBreak);
+    if (last) left.erase(value->first);
+  }
+  // Keys without a line join the section of the longest prefix they have; keys at the top only the
+  // sections at the top.
+  for (auto it = left.begin(); it != left.end();) {
+    const bool top = !it->first.contains(u'/');
+    const Section* best = nullptr;
+    for (const Section& section : sections) {
+      if (top) {
+        if (!section.prefix.isEmpty()) continue;
+        best = &section;
+        break;
+      }
+      if (section.prefix.isEmpty() || !it->first.startsWith(section.prefix, Qt::CaseInsensitive) ||
+          it->first.size() == section.prefix.size())
+        continue;
+      if (!best || section.prefix.size() > best->prefix.size()) best = &section;
+    }
+    if (!best) {
+      ++it;
+      continue;
+    }
+    added[best->insertAfter] += EntryLine(it->first.mid(best->prefix.size()), it->second, lineBreak);
+    it = left.erase(it);
+  }
+  // The keys at the top (the file's mark among them) of a file without such a section go first.
+  SettingsEntries top;
+  for (auto it = left.begin(); !lines.empty() && it != left.end();) {
+    if (it->first.contains(u'/')) {
+      ++it;
+      continue;
+    }
+    top.insert(*it);
+    it = left.erase(it);
+  }
+  QByteArray out;
+  if (original.startsWith(QByteArray::fromRawData(kBom.data(), qsizetype(kBom.size())))) out += kBom.data();
+  if (!top.empty()) out += NewSections(top, lineBreak, false) + lineBreak;
+  // What follows the file's last line starts on a line of its own: after a break, and after a blank
+  // line where that line ends in a backslash that would continue it.
+  const auto follow = [&](const QByteArray& more) {
+    if (more.isEmpty()) return;
+    qsizetype end = out.size();
+    const bool broken = end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r');
+    if (broken) end -= end >= 2 && out[end - 2] != out[end - 1] && (out[end - 2] == '\n' || out[end - 2] == '\r') ? 2 : 1;
+    qsizetype backslashes = 0;
+    while (backslashes < end && out[end - 1 - backslashes] == '\\') ++backslashes;
+    if (!out.isEmpty() && !broken) out += lineBreak;
+    if (backslashes % 2 == 1) out += lineBreak;
+    out += more;
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += own[i];
+    follow(added[i]);
+  }
+  follow(NewSections(left, lineBreak, !out.isEmpty()));
   return out;
 }
 

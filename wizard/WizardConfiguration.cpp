@@ -133,9 +133,20 @@ QStringList ToolArguments(const QString& path, bool writeAtOnce)
   return {writeAtOnce ? QStringLiteral("/write2=") + path : path};
 }
 
-bool DetachedStarter::Start(const QString& program, const QStringList& arguments)
+QStringList ToolEnvironment(int languageId)
 {
-  return QProcess::startDetached(program, arguments);
+  return {QString::fromLatin1(kToolLanguageVariable) + "=" + QString::number(languageId)};
+}
+
+bool DetachedStarter::Start(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& entry : environment) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+  process.setProcessEnvironment(env);
+  return process.startDetached();
 }
 
 QString ToolProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath("KXInit"); }

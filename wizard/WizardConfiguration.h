@@ -55,16 +55,23 @@ FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers);
 // The one argument the configuration tool is started with: the file, or "/write2=" and the file.
 QStringList ToolArguments(const QString& path, bool writeAtOnce);
 
-// Starts a program with its arguments, no shell in between; false when it could not be started.
+// The wizard's language goes to the configuration tool it starts as the language's identifier in
+// decimal, in this variable of the tool's environment: its one parameter stays the file.
+inline constexpr const char* kToolLanguageVariable = "KXINIT_LANGUAGE";
+// The entries ("NAME=value") the tool's environment gets besides the wizard's own.
+QStringList ToolEnvironment(int languageId);
+
+// Starts a program with its arguments and the environment entries besides the wizard's own, no
+// shell in between; false when it could not be started.
 class IProgramStarter {
 public:
   virtual ~IProgramStarter() = default;
-  virtual bool Start(const QString& program, const QStringList& arguments) = 0;
+  virtual bool Start(const QString& program, const QStringList& arguments, const QStringList& environment) = 0;
 };
 
 class DetachedStarter : public IProgramStarter {
 public:
-  bool Start(const QString& program, const QStringList& arguments) override;
+  bool Start(const QString& program, const QStringList& arguments, const QStringList& environment) override;
 };
 
 // The configuration tool beside the wizard's own program.

@@ -72,6 +72,8 @@ int main(int argc, char** argv)
   platform::LetWritesPastTheSizeLimitFail();
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
+  // One reading of the settings file serves the start, up to the window's own (TFormMain holds it on).
+  auto startRead = std::make_unique<platform::Registry::ReadOnce>();
   g_qtMessagesShown = DebugNotesWanted();
   if (g_qtMessagesShown) {
     SetRunStepsShown(true);
@@ -97,6 +99,7 @@ int main(int argc, char** argv)
     std::unique_ptr<DeviceDialogs> dialogs;
     TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
     dialogs = std::make_unique<DeviceDialogs>(services);
+    startRead.reset();
 #ifdef KX_MEMCHECK_LINKED
     form.HeapCheck = [] {
       ProcessMemCheck().CheckHeap();

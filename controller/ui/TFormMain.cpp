@@ -104,7 +104,8 @@ constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
 } // namespace
 
 TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes, AppServices* services)
-    : platform::Form(nullptr), Services_(services ? *services : OwnServices_), CommandLine(std::move(params)),
+    : platform::Form(nullptr), Services_(services ? *services : OwnServices_),
+      StartRead_(std::make_unique<platform::Registry::ReadOnce>()), CommandLine(std::move(params)),
       Classes(std::move(classes))
 {
   setObjectName("FormMain");
@@ -1051,6 +1052,13 @@ void TFormMain::loadPCcfg1()
   FormAbout->AboutVariant = 0;
   SetBrandVariant(0, "", true);
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
+  bool handed = false;
+  const int languageId = qEnvironmentVariableIntValue(kLanguageVariable, &handed);
+  // Read once; the programs started from here do not inherit it.
+  qunsetenv(kLanguageVariable);
+  if (handed && languageId != VZelLanguage1->GetLanguageId())
+    if (const LanguageRecord* language = VZelLanguage1->FindLanguage(languageId))
+      VZelLanguage1->SelectLanguageByName(language->Name);
   std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "");
   // Earlier versions stored the Windows default "COM1"; no port here has such a name.
   if (IsWindowsPortName(port)) port.clear();
@@ -1115,7 +1123,22 @@ void TFormMain::StartRunning()
                                                          "běží s výchozím nastavením a soubor nezmění."),
                              {platform::QStringToUi(unread->first), SaveFaultWords(unread->second)}),
                   platform::MB_ICONWARNING);
-  const TCommandLineRun::StartFiles files = Run_->LoadFiles(FileOwner_.LastFile());
+  TellStrayLines();
+  StartRead_.reset();
+  TCommandLineRun::StartFiles files;
+  if (const TCommandLine::Refusal refused = CommandLine.Refused(); refused.kind != TCommandLine::Refusal::None) {
+    // Refused before anything is loaded or written, the settings included.
+    ErrorBox(FormatArgs(refused.kind == TCommandLine::Refusal::UnknownSwitch
+                            ? Texts("CommandLineUnknown", "Program nezná parametr příkazové řádky %1. Nic nebylo provedeno.")
+                            : Texts("CommandLineFileBesideWrite", "Soubor %1 je na příkazové řádce navíc: zapisuje se jen "
+                                                                  "soubor parametru /WRITE=. Nic nebylo provedeno."),
+                        {refused.param}));
+    ExitCode = ExitFailure;
+    OptionsUntouched_ = true;
+    files.endRun = true;
+  } else {
+    files = Run_->LoadFiles(FileOwner_.LastFile());
+  }
   if (files.endRun) CloseRequested = true;
 
   RunStep("configuration loaded");
@@ -1166,9 +1189,28 @@ void TFormMain::MainTick()
   if (CloseRequested) close();
 }
 
+void TFormMain::TellStrayLines()
+{
+  // A box of every line would outgrow the screen: the first few, and how many more.
+  constexpr size_t kShown = 8;
+  for (const platform::Registry::StrayLines& file : platform::Registry::TakeUntoldStrayLines()) {
+    std::string text = FormatArgs(Texts("SettingsLinesNotRead", "Tyto řádky souboru nastavení %1 nejsou nastavení: program je "
+                                                                "nečte a ponechává je v souboru, jak jsou."),
+                                  {platform::QStringToUi(file.file)});
+    for (size_t i = 0; i < file.lines.size() && i < kShown; ++i)
+      text += "\n" + FormatArgs(Texts("SettingsLineNotRead", "řádek %1: %2"),
+                                {int(file.lines[i].number), platform::QStringToUi(QString::fromUtf8(file.lines[i].text))});
+    if (file.lines.size() > kShown)
+      text += "\n" + FormatArgs(Texts("SettingsLinesMore", "a %1 dalších"), {int(file.lines.size() - kShown)});
+    AppMessageBox(text, platform::MB_ICONWARNING);
+  }
+}
+
 void TFormMain::SaveOptions(bool closing)
 {
   platform::Registry::TakeWriteFailure();
+  // The file is read once for all the values below.
+  const platform::Registry::ReadOnce readOnce;
   // Every value below reaches the file in one write.
   platform::Registry::Batch batch;
   // An unattended run changes only this one, and says so too when the file cannot take it.
@@ -1230,7 +1272,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
       }
     }
     try {
-      SaveOptions(true);
+      if (!OptionsUntouched_) SaveOptions(true);
     } catch (const std::exception&) {
       // A file that could not be read is left as it was, which the box says.
       ErrorBox(FormatArgs(platform::Registry::LastWriteUnread()
@@ -1245,6 +1287,8 @@ void TFormMain::closeEvent(QCloseEvent* e)
         // Reported once; the program still closes.
       }
     }
+    // Lines that became no settings during the run are named as the file is written.
+    TellStrayLines();
     CloseRequested = true;
     if (Controller) Controller->Shutdown();
     return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Registry.h"
 #include "comm/VZelCommunicationComponent.h"
 #include "controller/CommandLine.h"
 #include "controller/ConfigFileOwner.h"
@@ -213,8 +214,15 @@ private:
   // user goes on with the values in force or cancels (false).
   bool ConfirmRefusedEdits(bool write);
 
+  // Names the settings file's lines that are no settings, those not named before in this run.
+  void TellStrayLines();
+
   AppServices OwnServices_;
   AppServices& Services_;
+  // The settings file is read once from the window's making to the end of its start.
+  std::unique_ptr<platform::Registry::ReadOnce> StartRead_;
+  // A command line refused: the run ends without a word written to the settings either.
+  bool OptionsUntouched_ = false;
   TCommandLine CommandLine;
   TGivenPassword GivenPassword_;
   std::vector<ModuleClass> Classes;

@@ -29,6 +29,14 @@ QString T(const char* key, const char* def) { return platform::UiToQString(VUniM
 QString QUtf8(const std::string& s) { return QString::fromStdString(s); }
 std::string UUtf8(const QString& s) { return s.toStdString(); }
 
+// Names are one whatever their form (a letter composed or decomposed) and their letters' case, as
+// the settings store takes its keys.
+bool SameStationName(const std::string& a, const std::string& b)
+{
+  return QUtf8(a).normalized(QString::NormalizationForm_C).compare(QUtf8(b).normalized(QString::NormalizationForm_C),
+                                                                   Qt::CaseInsensitive) == 0;
+}
+
 std::string KeyOf(const VZelAppInfo& info, const std::string& section)
 {
   return info.GetRegistryPath() + info.GetAppName() + "\\" + section;
@@ -359,7 +367,7 @@ int TFormOptions::DuplicateStation() const
 {
   for (size_t i = 0; i < StationList.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (StationList[i].Name == StationList[j].Name) return int(i);
+      if (SameStationName(StationList[i].Name, StationList[j].Name)) return int(i);
   return -1;
 }
 
@@ -369,12 +377,12 @@ void TFormOptions::LoadStations(const VZelAppInfo& info)
   StationList.clear();
   platform::Registry reg;
   if (reg.OpenKeyReadOnly(KeyOf(info, "Options\\Stations")))
-    for (const std::string& name : reg.GetValueNames()) {
+    // Names and data as the file holds them: a name in decomposed form stays the key it is stored under.
+    for (const QString& name : reg.GetValueNamesText()) {
       // Data: kind;password;phone. A password found here (older files) is not taken over, so
       // the next save leaves none in clear.
-      // The store speaks the interface's texts; the window keeps its own in UTF-8.
-      const std::string data = UUtf8(platform::UiToQString(reg.ReadString(name).value_or("")));
-      TStation station{UUtf8(platform::UiToQString(name)), 0, "", ""};
+      const std::string data = UUtf8(reg.ReadTextNamed(name).value_or(QString()));
+      TStation station{UUtf8(name), 0, "", ""};
       const size_t first = data.find(';');
       try {
         station.Via = std::stoi(data.substr(0, first));
@@ -405,9 +413,9 @@ void TFormOptions::SaveStations(const VZelAppInfo& info)
   UnstoredDefaultName.clear();
   platform::Registry reg;
   if (reg.OpenKey(KeyOf(info, "Options\\Stations"), true)) {
-    for (const std::string& name : reg.GetValueNames()) reg.DeleteValue(name);
+    for (const QString& name : reg.GetValueNamesText()) reg.DeleteValueNamed(name);
     for (const TStation& station : StationList)
-      reg.WriteString(platform::Utf8ToUi(station.Name), platform::Utf8ToUi(std::to_string(station.Via) + ";;" + station.Phone));
+      reg.WriteTextNamed(QUtf8(station.Name), QUtf8(std::to_string(station.Via) + ";;" + station.Phone));
   }
   if (const platform::VirtualNode* node = VSTStations->FocusedNode())
     info.WriteInteger("Options", "StationIndex", int(node->Index));

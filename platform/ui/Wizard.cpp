@@ -135,6 +135,13 @@ void TbsWizard::Cancel()
 
 void TbsWizard::keyPressEvent(QKeyEvent* e)
 {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    bool allow = true;
+    OnEscape(allow);
+    if (allow) Cancel();
+    return;
+  }
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
     QWidget::keyPressEvent(e);

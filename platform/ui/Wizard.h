@@ -2,7 +2,7 @@
 // The wizard page control: pages of three kinds with a visibility flag, and Back, Next and Cancel
 // buttons whose Next caption the owner sets. Hidden pages are skipped; Next on the last shown page
 // finishes. Return moves on from any control that does not take it itself; on a button it presses
-// that button.
+// that button. Escape cancels.
 #include "platform/Event.h"
 
 #include <QWidget>
@@ -65,9 +65,12 @@ public:
   // Cancel: OnCanceling may refuse, then OnCancel runs.
   Event<void(bool& allow)> OnCanceling;
   Event<void()> OnCancel;
+  // Escape that no control took: cancels as the Cancel button does, unless OnEscape refuses (the
+  // owner asks there whether to drop what was typed).
+  Event<void(bool& allow)> OnEscape;
 
 protected:
-  // Return or Enter that no control of the page took moves on, as Next does.
+  // Return or Enter that no control of the page took moves on, as Next does; Escape cancels.
   void keyPressEvent(QKeyEvent* e) override;
 
 private:

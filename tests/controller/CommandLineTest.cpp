@@ -94,3 +94,36 @@ TEST(CommandLine, PasswordFileThatCannotBeReadGivesNoPasswordAndAReason)
     EXPECT_NE(p.FileError, "") << name;
   }
 }
+
+// An unattended run refuses what it does not take; everything the program defines passes, and a run
+// with its window takes any name.
+struct RefusalCase {
+  std::vector<std::string> params;
+  TCommandLine::Refusal::Kind kind;
+  std::string param;
+};
+
+class CommandLineRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CommandLineRefusal, NamesWhatAnUnattendedRunDoesNotTake)
+{
+  const TCommandLine::Refusal refused = TCommandLine(GetParam().params).Refused();
+  EXPECT_EQ(refused.kind, GetParam().kind);
+  EXPECT_EQ(refused.param, GetParam().param);
+}
+
+using R = TCommandLine::Refusal;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRefusal,
+    ::testing::Values(
+        RefusalCase{{"/WRITE=a.xml", "b.xml"}, R::FileBesideWrite, "b.xml"},
+        RefusalCase{{"/WRITE=a.xml", "/BOGUS"}, R::UnknownSwitch, "/BOGUS"},
+        RefusalCase{{"/WRTE=a.xml", "/PORT=/dev/ttyUSB0"}, R::None, ""},  // no run without the window: it opens
+        RefusalCase{{"/READ=", "/PROT=/dev/ttyUSB0"}, R::UnknownSwitch, "/PROT=/dev/ttyUSB0"},
+        RefusalCase{{"/WRITE=a.xml", "/home/u/b.xml"}, R::FileBesideWrite, "/home/u/b.xml"},
+        RefusalCase{{"/write=/home/u/my cfg.xml", "/WRITE=b.xml", "/port=/dev/ttyUSB0", "/PHONE=+420123",
+                     "/PASSWORD=@/tmp/p", "/WRITE2=c.xml", ""},
+                    R::None, ""},
+        RefusalCase{{"/READ=", "/home/u/cfg.xml"}, R::None, ""},
+        RefusalCase{{"/READ=anything", "/PORT=/dev/ttyS0"}, R::None, ""},
+        RefusalCase{{"/WRITE2=a.xml", "b.xml", "/unknown"}, R::None, ""}));

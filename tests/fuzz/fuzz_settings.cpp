@@ -1,6 +1,7 @@
 // The settings file reader on arbitrary bytes, as a file of this version (marked) and of an earlier
 // one, with and without the language lookup that tells an earlier file's code page by the language it
-// names: what it reads is written whole and reads back the same. As the store's file, a batch of
+// names: what it reads is written whole and reads back the same, on its own and laid over the bytes
+// it came from, whose lines that are no settings stay as they stood. As the store's file, a batch of
 // changes written into it keeps every entry the file held; bytes that are no settings text are named
 // and never written over.
 #include "FuzzScaffold.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,24 @@ platform::SettingsEntries ReadBack(const QByteArray& file)
   platform::SettingsEntries read = platform::ReadSettingsText(file);
   read.erase(platform::kTextFormKey);
   return read;
+}
+
+// Keys are one whatever their case: a key written under a section spelt otherwise reads back in the
+// section's spelling.
+bool Same(const platform::SettingsEntries& a, const platform::SettingsEntries& b)
+{
+  if (a.size() != b.size()) return false;
+  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+    if (i->first.compare(j->first, Qt::CaseInsensitive) != 0 || i->second != j->second) return false;
+  return true;
+}
+
+// The texts of the stray lines, in order.
+std::vector<QByteArray> StrayTexts(const QByteArray& file)
+{
+  std::vector<QByteArray> texts;
+  for (const platform::StrayLine& line : platform::StrayLinesOf(file)) texts.push_back(line.text);
+  return texts;
 }
 
 // The store's file holds the bytes; two keys changed in a nested batch reach it with all it held.
@@ -84,7 +104,9 @@ void Batched(const QByteArray& bytes)
   expected["Added/Count"] = QString::number(bytes.size());
   QFile written(path);
   fuzz::Check(written.open(QIODevice::ReadOnly));
-  fuzz::Check(ReadBack(written.readAll()) == expected);
+  const QByteArray now = written.readAll();
+  fuzz::Check(Same(ReadBack(now), expected));
+  fuzz::Check(StrayTexts(now) == StrayTexts(bytes));
 }
 
 } // namespace
@@ -96,7 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SetOlderLanguageLookup(lookup ? platform::OlderLanguageLookup(OlderLanguageOf) : nullptr);
     for (const QByteArray& file : {bytes, QByteArray("[General]\nTextForm=UTF-8\n") + bytes}) {
       const platform::SettingsEntries read = ReadBack(file);
-      fuzz::Check(ReadBack(platform::SettingsText(read)) == read);
+      fuzz::Check(Same(ReadBack(platform::SettingsText(read)), read));
+      if (!platform::IsSettingsText(file)) continue;
+      const QByteArray over = platform::SettingsText(read, file);
+      fuzz::Check(Same(ReadBack(over), read));
+      fuzz::Check(StrayTexts(over) == StrayTexts(file));
     }
     Batched(bytes);
   }

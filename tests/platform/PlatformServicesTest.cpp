@@ -570,9 +570,9 @@ TEST_F(RegistryTest, AnUnreadableFileIsNamedAndNeverReplaced)
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
 }
 
-// A file whose bytes are no settings text (zeros a crash left, another program's file, a line a hand
-// broke) is named as such and never replaced; one of comments, blank lines and entries is read and
-// written as before.
+// A file whose bytes are no settings text (zeros a crash left, another program's file) is named as
+// such and never replaced; one of comments, blank lines and entries is read and written as before, and
+// so is one with a line a hand broke among them (the line is named and kept, see SettingsFileTest).
 TEST_F(RegistryTest, AFileThatHoldsNoSettingsIsNamedAndNeverReplaced)
 {
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
@@ -581,7 +581,8 @@ TEST_F(RegistryTest, AFileThatHoldsNoSettingsIsNamedAndNeverReplaced)
     bool settings;
   } cases[] = {{QByteArray(64, '\0'), false},
                {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
-               {"[Options]\nLevel=\"2\"\nthis line was cut\n", false},
+               {"this is a letter,\nnot settings\n", false},
+               {"[Options]\nLevel=\"2\"\nthis line was cut\n", true},
                {QByteArray("[Options]\nLevel=\"2\"") + QByteArray(1, '\0') + "\n", false},
                {"; kept by hand\n\n# too\n[Options]\nLevel=\"2\"\n[Empty]\n", true},
                {"", true}};

@@ -229,8 +229,9 @@ TEST(WizardStart, OneArgumentWithoutQuotingGames)
 
 // The wizard handles SIGXFSZ from its start, so that its saves fail under a file-size limit rather
 // than end it; the configuration tool it starts gets the signal as the system sets it, and the
-// wizard's own handling never changes meanwhile (its other threads may write).
-TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignal)
+// wizard's language in its environment; the wizard's own handling never changes meanwhile (its other
+// threads may write).
+TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignalAndTheWizardsLanguage)
 {
   QTemporaryDir dir;
   const QString status = dir.filePath("status");
@@ -247,7 +248,10 @@ TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignal)
     }
   });
   DetachedStarter starter;
-  const bool started = starter.Start("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > \"$0.part\" && mv \"$0.part\" \"$0\"", status});
+  const bool started = starter.Start(
+      "/bin/sh",
+      {"-c", "{ echo \"$KXINIT_LANGUAGE\"; grep '^SigIgn:' /proc/self/status; } > \"$0.part\" && mv \"$0.part\" \"$0\"", status},
+      ToolEnvironment(0x041D));
   starting = false;
   watcher.join();
   struct sigaction now {};
@@ -260,7 +264,10 @@ TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignal)
   ASSERT_TRUE(kxtest::RunUntil([&] { return QFile::exists(status); }, 20000));
   QFile file(status);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray line = file.readAll().simplified();
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], "1053");
+  const QByteArray line = lines[1].simplified();
   bool ok = false;
   const qulonglong ignored = line.mid(line.indexOf(' ') + 1).toULongLong(&ok, 16);
   ASSERT_TRUE(ok) << line.toStdString();

@@ -232,6 +232,7 @@ void TfrmMain::BuildPages()
   bsWizard1->OnChange.Set(this, [this] { bsWizard1Change(); });
   bsWizard1->OnFinish.Set(this, [this] { bsWizard1Finish(); });
   bsWizard1->OnCanceling.Set(this, [this](bool&) { CloseLock = false; });
+  bsWizard1->OnEscape.Set(this, [this](bool& allow) { allow = ConfirmEscape(); });
   bsWizard1->OnCancel.Set(this, [this] { bsWizard1Cancel(); });
   connect(ComboDevice, &QComboBox::activated, this, [this](int index) { ComboDeviceChange(index); });
 }
@@ -249,6 +250,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& params)
   edtACode->setText(QString::fromStdString(
       wizard::FirstUserCodeOf(VZelAppInfo1->ReadMachineOrUserString("Options\\Project", "FirstUserCode",
                                                                      wizard::kDefaultFirstUserCode))));
+  PresetCode = edtACode->text();
   UpdateNextCaption(true);
 }
 
@@ -452,7 +454,8 @@ void TfrmMain::bsWizard1Finish()
             // Return keeps the device as it is: writing the sample into it takes a choice.
             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
     const QString program = wizard::ToolProgramPath();
-    if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce)))
+    if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce),
+                       wizard::ToolEnvironment(VZelLanguage1->GetLanguageId())))
       VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool",
                                                "Nepodařilo se spustit program %1. Konfigurace je uložena v souboru %2."),
                                           {platform::QStringToUi(QDir::toNativeSeparators(program)),
@@ -461,6 +464,19 @@ void TfrmMain::bsWizard1Finish()
   }
   CloseLock = false;
   close();
+}
+
+bool TfrmMain::ConfirmEscape()
+{
+  // Escape is pressed by mistake more easily than Cancel: what the user typed is not dropped unasked.
+  const bool typed = !edtPhoneNumber->text().isEmpty() || edtUserName->text() != QString::fromUtf8(kSampleUserName) ||
+                     edtACode->text() != PresetCode || OutputChosen;
+  if (!typed) return true;
+  return VZelAppInfo1->MessageBoxCaption(
+             Text("Texts", "ReallyCancelTitle", "Ukončit průvodce"),
+             Text("Texts", "ReallyCancelText", "Zadané údaje se neuloží. Opravdu ukončit průvodce?"),
+             // Return keeps the wizard open: leaving it takes a choice.
+             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
 }
 
 void TfrmMain::bsWizard1Cancel()

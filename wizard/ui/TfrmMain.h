@@ -32,6 +32,8 @@ public:
 
   std::string DeviceId;
   bool OutputChosen = false;
+  // The access code the start put in, to tell whether the user typed one.
+  QString PresetCode;
   // The output path the save dialog took, having asked about replacing it.
   QString ConfirmedPath;
   // The output path the wizard last proposed; a path the user typed over it stays.
@@ -69,6 +71,8 @@ private:
   void bsWizard1Change();
   void bsWizard1Finish();
   void bsWizard1Cancel();
+  // Whether Escape may close: at once where nothing was typed, else on the user's Yes.
+  bool ConfirmEscape();
   // A text in the current language's 8-bit code page; the default is UTF-8.
   std::string Text(const std::string& section, const std::string& key, const char* defaultUtf8);
   QString QText(const std::string& section, const std::string& key, const char* defaultUtf8);

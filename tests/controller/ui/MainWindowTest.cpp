@@ -28,6 +28,7 @@
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ZelLanguage.h"
 
 #include <QComboBox>
 #include <csignal>
@@ -224,6 +225,17 @@ TEST_F(MainWindow, ADamagedImageSaysWhichHeaderBytesOrLengthFail)
     boxes.Expect(FormatArgs(VUniModule::Text(c.key, ""), c.numbers), platform::IDOK);
     EXPECT_FALSE(form->LoadConfigFile(path, true)) << c.key;
   }
+  // Bytes the pages cannot read as settings: one box with the reason, none before it from the pages.
+  const QString path = dir.filePath("layout.eep");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(image(64, 64));
+  f.close();
+  const size_t before = boxes.shown.size();
+  boxes.Expect(VUniModule::Text("CannotReadCfg", "") + platform::QStringToUi(path), platform::IDOK);
+  EXPECT_FALSE(form->LoadConfigFile(path, true));
+  ASSERT_EQ(boxes.shown.size(), before + 1);
+  EXPECT_NE(boxes.shown.back().text.find("64"), std::string::npos) << boxes.shown.back().text;
 }
 
 // A name with letters of several code pages is saved under that name, in either format.
@@ -1460,4 +1472,67 @@ TEST_F(MainWindow, StationsAreStoredWithoutTheirPasswords)
 }
 
 } // namespace
+
+// A settings file as a user wrote it: a line without "=" is named by its number at the start, every
+// other setting is read, the close keeps the line and the comment where they stood; a station named
+// in decomposed form (a file from another system) is one station with its phone, is accepted by OK,
+// stays one line at the close and is gone for good once removed.
+TEST_F(MainWindow, AHandWrittenSettingsFileIsReadWholeAndKeptAsWritten)
+{
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+  const auto put = [&](const QByteArray& bytes) {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  const auto held = [&] {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  put("; my settings\n[options]\nfirsttime=0\nDebugNotes\nStations\\S\xCC\x8Cumava=0;;+420123\n");
+  boxes.Expect(FormatArgs(VUniModule::Text("SettingsLinesNotRead", ""), {platform::QStringToUi(ini)}) + "\n" +
+                   FormatArgs(VUniModule::Text("SettingsLineNotRead", ""), {4, std::string("DebugNotes")}),
+               platform::IDOK);
+  auto form = MakeFirstRun({});
+  EXPECT_FALSE(form->FirstRunSettingsPending());  // "firsttime=0" read as the setting it names
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  TFormOptions& options = form->OptionsWindow();
+  ASSERT_EQ(options.Stations().size(), 1u);
+  EXPECT_EQ(options.Stations()[0].Name, "S\xCC\x8Cumava");
+  EXPECT_EQ(options.Stations()[0].Phone, "+420123");
+  options.show();
+  options.findChild<QPushButton*>("BtnOK")->click();  // no box: the station is one
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  const QByteArray written = held();
+  EXPECT_TRUE(written.startsWith("; my settings\n")) << written.toStdString();
+  EXPECT_NE(written.indexOf("\nDebugNotes\n"), -1) << written.toStdString();
+  EXPECT_NE(written.indexOf("\nStations\\S%U030Cumava=\"0;;+420123\"\n"), -1) << written.toStdString();
+  EXPECT_EQ(written.count("umava"), 1) << written.toStdString();
+  EXPECT_EQ(written.toLower().count("firsttime"), 1) << written.toStdString();
+
+  // Removed, the station is gone from the file, and the next start makes the default one.
+  form = Make({});
+  EXPECT_EQ(boxes.shown.size(), 1u);  // the line was named once in this run of the tests' process
+  form->OptionsWindow().show();
+  form->OptionsWindow().BtnViaRemClick();
+  form->OptionsWindow().findChild<QPushButton*>("BtnOK")->click();
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  EXPECT_EQ(held().count("umava"), 0) << held().toStdString();
+}
+
+// The language of the wizard that started the program is the run's, and the variable that handed it
+// over is not passed on to what the program starts.
+TEST_F(MainWindow, TheLanguageTheWizardHandsOverIsTheRuns)
+{
+  qputenv(kLanguageVariable, "1053");
+  auto form = Make({});
+  EXPECT_EQ(form->EngineLanguage()->GetLanguageId(), 0x041D);
+  EXPECT_FALSE(qEnvironmentVariableIsSet(kLanguageVariable));
+  EXPECT_TRUE(form->EndSession(20000));
+}
+
 } // namespace kxtest

@@ -36,14 +36,16 @@
 namespace {
 
 struct FakeStarter : wizard::IProgramStarter {
-  bool Start(const QString& program, const QStringList& arguments) override
+  bool Start(const QString& program, const QStringList& arguments, const QStringList& environment) override
   {
     programs << program;
     calls.push_back(arguments);
+    environments.push_back(environment);
     return result;
   }
   QStringList programs;
   std::vector<QStringList> calls;
+  std::vector<QStringList> environments;
   bool result = true;
 };
 
@@ -243,6 +245,9 @@ TEST_F(WizardForm, AWholeRunSavesTheAnswersAndStartsTheToolToWrite)
   EXPECT_EQ(boxes.shown.back().caption, "Are you sure?");
   ASSERT_EQ(starter.calls.size(), 1u);
   EXPECT_EQ(starter.calls[0], QStringList{"/write2=" + path});
+  // The tool starts in the wizard's language, English here.
+  EXPECT_EQ(starter.environments[0], QStringList{"KXINIT_LANGUAGE=" + QString::number(f.Language().GetLanguageId())});
+  EXPECT_EQ(f.Language().GetLanguageId(), 0x0809);
   EXPECT_EQ(QFileInfo(starter.programs[0]).fileName(), "KXInit");
   EXPECT_EQ(QFileInfo(starter.programs[0]).absolutePath(), QCoreApplication::applicationDirPath());
   EXPECT_FALSE(f.isVisible());
@@ -631,6 +636,41 @@ TEST_F(WizardForm, CancelAlwaysCloses)
   f.bsWizard1->CancelButton()->click();
   EXPECT_FALSE(f.CloseLock);
   EXPECT_FALSE(f.isVisible());
+}
+
+// Escape closes from any page; where something was typed it asks first, and No keeps the wizard as
+// it was.
+TEST_F(WizardForm, EscapeClosesAskingWhereSomethingWasTyped)
+{
+  const struct {
+    const char* name;
+    const char* phone;  // typed on the user page; nullptr: Escape on the welcome page
+    int answer;         // 0: no question
+    bool closed;
+  } cases[] = {{"welcome page", nullptr, 0, true},
+               {"user page, nothing typed", "", 0, true},
+               {"user page, a number typed, No", "+420123", platform::IDNO, false},
+               {"user page, a number typed, Yes", "+420123", platform::IDYES, true}};
+  for (const auto& c : cases) {
+    TfrmMain& f = Make({"/DEV=KXA7"});
+    Show();
+    QWidget* focus = f.ComboDevice;
+    if (c.phone) {
+      f.bsWizard1->Next();
+      ASSERT_EQ(f.bsWizard1->ActivePage(), f.wpStep1User) << c.name;
+      QTest::keyClicks(f.edtPhoneNumber, c.phone);
+      focus = f.edtPhoneNumber;
+    }
+    if (c.answer) boxes.Expect(platform::QStringToUiLossy(QString::fromUtf8("Do you really want to leave the wizard?")), c.answer);
+    const size_t asked = boxes.shown.size();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown.size() - asked, c.answer ? 1u : 0u) << c.name;
+    EXPECT_EQ(f.isVisible(), !c.closed) << c.name;
+    if (!c.closed) {
+      EXPECT_EQ(f.edtPhoneNumber->text(), QString::fromUtf8(c.phone)) << c.name;
+    }
+    EXPECT_TRUE(starter.calls.empty()) << c.name;
+  }
 }
 
 TEST_F(WizardForm, AMissingTemplateIsOfferedForRetry)

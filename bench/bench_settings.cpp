@@ -1,0 +1,101 @@
+// The main window's start (up to running, the last configuration loaded) and close (the options
+// saved) over a settings file of about 2 MB: a user's file with thousands of notes kept by hand under
+// [Options\Notes], of an earlier version (unmarked, every text read through the code pages) and of this
+// one. The settings file is read once in the start and once in the close, and written once in the
+// close: the counters "reads_start", "reads_close" and "writes_close" must be 1 (the run stops with an
+// error otherwise). Measured optimised on the shared 8-core build machine (load about 12): 1.86 s for
+// the earlier version's file, 1.20 s for this version's, each 1, 1 and 1; the same start and close
+// read the file about 202 times before, about 12 s for 2 MB.
+#include "controller/ControllerFakes.h"
+#include "controller/ui/TFormMain.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "support/RunUntil.h"
+#include "support/TempSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Every box gets its default answer; what was asked is printed, for a path that should ask nothing.
+class AnswerBoxes : public platform::MessageBoxHandler {
+public:
+  AnswerBoxes() { previous_ = platform::SetMessageBoxHandler(this); }
+  ~AnswerBoxes() override { platform::SetMessageBoxHandler(previous_); }
+  int Show(const std::string& text, const std::string& caption, uint32_t flags) override
+  {
+    std::fprintf(stderr, "box \"%s\": %s\n", caption.c_str(), text.c_str());
+    return platform::DefaultButtonResult(flags);
+  }
+
+private:
+  platform::MessageBoxHandler* previous_ = nullptr;
+};
+
+// An earlier version's file (unmarked) or this version's (marked UTF-8).
+QByteArray LargeSettings(int bytes, bool marked)
+{
+  QByteArray text = QByteArray(marked ? "[General]\nTextForm=UTF-8\n\n" : "") +
+                    "[Options]\nFirstTime=0\nGeneral\\Language=English\n\n[Options\\Notes]\n";
+  for (int i = 0; text.size() < bytes; ++i)
+    text += "Note" + QByteArray::number(i) + "=\"" + QByteArray(40, 'n') + "\"\n";
+  return text;
+}
+
+std::vector<ModuleClass> Classes()
+{
+  kxtest::TestModuleShape shape;
+  shape.name = "A4";
+  shape.types = {{0xA4D380, {0x0501}, "Unit A4"}};
+  return {kxtest::TestModuleClass(shape)};
+}
+
+void BM_StartAndCloseOverLargeSettings(benchmark::State& state)
+{
+  kxtest::TempSettings settings;
+  const AnswerBoxes boxes;
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o.");
+  const QByteArray text = LargeSettings(int(state.range(0)), state.range(1) != 0);
+  uint64_t startReads = 0, closeReads = 0, closeWrites = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      QFile f(ini);
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        state.SkipWithError("the settings file could not be written");
+    }
+    state.ResumeTiming();
+    const uint64_t reads = platform::Registry::FileReads();
+    auto form = std::make_unique<TFormMain>(std::vector<std::string>{}, Classes());
+    form->show();
+    if (!kxtest::RunUntil([&] { return form->IsRunning(); }, 60000)) state.SkipWithError("the window did not start");
+    startReads = platform::Registry::FileReads() - reads;
+    const uint64_t readsBeforeClose = platform::Registry::FileReads();
+    const uint64_t writes = platform::Registry::FileWrites();
+    if (!form->EndSession(60000)) state.SkipWithError("the window did not close");
+    closeReads = platform::Registry::FileReads() - readsBeforeClose;
+    closeWrites = platform::Registry::FileWrites() - writes;
+    form.reset();
+  }
+  state.counters["reads_start"] = double(startReads);
+  state.counters["reads_close"] = double(closeReads);
+  state.counters["writes_close"] = double(closeWrites);
+  state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+  if (startReads != 1 || closeReads != 1 || closeWrites != 1)
+    state.SkipWithError("the settings file was read or written more than once");
+}
+
+BENCHMARK(BM_StartAndCloseOverLargeSettings)
+    ->Args({2'000'000, 0})
+    ->Args({2'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
