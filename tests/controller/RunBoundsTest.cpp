@@ -71,6 +71,8 @@ TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
   EXPECT_EQ(rig.window.closes, 1);
   EXPECT_FALSE(rig.messages.messages.empty());  // the reason
+  // Told as the write's failure, whether it struck before the write began or during it.
+  for (const std::string& text : rig.messages.Texts()) EXPECT_EQ(text.rfind("EepWriteFail: ", 0), 0u) << text;
   EXPECT_TRUE(rig.Untouched());
   rig.Run(10000);
   EXPECT_EQ(rig.window.exitCodes.size(), 1u);
