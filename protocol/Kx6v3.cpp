@@ -114,7 +114,9 @@ bool TKX6v3Internal::BufferAck(std::string_view frame, long& offset) const
 
 void TKX6v3Internal::RestartWindow(uint32_t now)
 {
-  if (Direct()) SendCommand(CmdTurnMode, {1});
+  // Over a call too: a buffer that lost the window may belong to a device that restarted and left
+  // write mode, and the request is the one a write starts with anyway.
+  SendCommand(CmdTurnMode, {1});
   LastTime = now;
   SetState(WriteTurnMode);
 }

@@ -111,6 +111,7 @@ private:
   bool TakesTurns() const override { return Direct(); }
   int WriteBufferSize() const override { return E().BufferSize; }
   bool ResumesAfterRestart() const override { return true; }
+  bool AnswersTurnMode() const override { return true; }
   void RestartWindow(uint32_t now) override;
   void SendRaw(std::string_view text);
 

@@ -166,6 +166,7 @@ private:
   int WriteBufferSize() const override { return E().BufferSize; }
   // A restarted device wants a new login first: the write cannot go on.
   bool ResumesAfterRestart() const override { return false; }
+  bool AnswersTurnMode() const override { return false; }
   void RestartWindow(uint32_t now) override;
   void SendRaw(std::string_view text);
   bool IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const;

@@ -340,7 +340,7 @@ void TKXTransferInternal::StepWriteTurnMode(uint32_t now, std::string_view frame
 {
   if (!Engine.WriteRequest) {
     CancelWriteStart();
-  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+  } else if ((!TakesTurns() && !AwaitTurnReply) || IsReplyOf(frame, Reply(CmdTurnMode))) {
     BeginWrite();
     again = true; // the first buffer blocks leave with the reply
   } else if (Elapsed(BlockTimeout(), now)) {
@@ -567,6 +567,7 @@ int TKXTransferInternal::WindowLimit() const { return std::min(WriteBufferSize()
 
 void TKXTransferInternal::BeginWrite()
 {
+  AwaitTurnReply = false;
   Engine.TransferPosition = 0;
   WriteOffset = 0;
   WriteBase = 0;
@@ -782,6 +783,7 @@ void TKXTransferInternal::SendConfirmSum(uint32_t now)
 void TKXTransferInternal::ReopenWindow(uint32_t now)
 {
   MustConfirm = true;
+  AwaitTurnReply = AnswersTurnMode();
   SendCommand(CmdTurnMode, {1});
   LastTime = now;
   SetState(States.WriteTurnMode);

@@ -112,6 +112,9 @@ public:
   bool CommitHeard = false;
   // The window went through a recovery: its commit counts only once the memory's sum agrees.
   bool MustConfirm = false;
+  // Write mode was asked for again after a restart: the window is filled once the device agreed,
+  // so that its refusals of the blocks sent before do not count as a second restart.
+  bool AwaitTurnReply = false;
   TScriptState WriteResult = ScriptStateIdle;
   int WriteOffset = 0;
   int ReadPosition = 0;
@@ -156,6 +159,8 @@ protected:
   // Whether a write goes on with a device that restarted: write mode is asked for again and the
   // window filled again. A device that needs a new login cannot go on.
   virtual bool ResumesAfterRestart() const = 0;
+  // Whether the device answers the turn mode request (protocols 4 and 5 do not).
+  virtual bool AnswersTurnMode() const = 0;
   // A window whose buffer sum came out wrong is written again from its start.
   virtual void RestartWindow(uint32_t now) = 0;
   // Builds the live-value groups from a description whose sum matched.

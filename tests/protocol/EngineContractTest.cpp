@@ -446,6 +446,7 @@ struct NamedDevice {
   uint16_t version;
   const char* variant;
   uint16_t memory;
+  bool overModem; // no tokens, the longer times of a call
 };
 
 std::vector<uint8_t> ServedConfiguration(const NamedDevice& d)
@@ -460,6 +461,7 @@ struct NamedDeviceRig : kxtest::EngineRig<devsim::DeviceSim, TKX6v3> {
       : EngineRig(Config(d), d.memory, &Protocol3::Make)
   {
     engine->WantMonitoring = false;
+    if (d.overModem) engine->Activity = kxuniOverModem;
     for (size_t a = 0; a < device.memory.size(); ++a) device.memory[a] = a < config.size() ? uint8_t(~config[a]) : 0xFF;
     image.mirror = device.memory;
     image.showing = image.mirror;
@@ -475,6 +477,7 @@ struct NamedDeviceRig : kxtest::EngineRig<devsim::DeviceSim, TKX6v3> {
     c.type = d.type;
     c.version = d.version;
     c.memorySize = d.memory;
+    c.tokens = !d.overModem;
     return c;
   }
 };
@@ -506,8 +509,10 @@ TEST_P(RestartedNamedDevice, ARestartAtAnyFrameOfAWriteEndsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol3, RestartedNamedDevice,
-                         ::testing::Values(NamedDevice{"A0_D3_02_3_00", 0xA0D302, 0x0300, "", 2048},
-                                           NamedDevice{"B5_12_F0_3_00_T", 0xB512F0, 0x0300, "T", 4096}),
+                         ::testing::Values(NamedDevice{"A0_D3_02_3_00", 0xA0D302, 0x0300, "", 2048, false},
+                                           NamedDevice{"B5_12_F0_3_00_T", 0xB512F0, 0x0300, "T", 4096, false},
+                                           NamedDevice{"A0_D3_02_3_00_OverModem", 0xA0D302, 0x0300, "", 2048, true},
+                                           NamedDevice{"B5_12_F0_3_00_T_OverModem", 0xB512F0, 0x0300, "T", 4096, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
