@@ -613,6 +613,11 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
     if (e.lengthWriting > 0)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
   }
+  // The device took its turn back, as one does that restarted: the blocks in flight went with it and
+  // go again in the new turn.
+  if (TakesTurns() && IsToken(frame))
+    for (TransferSlot& s : TransferSlots)
+      if (s.state == SlotState::InFlight) s.state = SlotState::SendAgain;
   if (SlotsGaveUp(BlockTimeout(), now)) {
     FailWrite(now);
     return;
@@ -700,6 +705,15 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
       EndWrite(now, ScriptStateFailed);
     } else {
       RestartWindow(now);
+    }
+  } else if (TakesTurns() && IsToken(frame)) {
+    // The device took its turn back, as one does that restarted, and the request went with it: it
+    // is asked again in the new turn, within the same retries.
+    if (--Retries < 0) {
+      FailWrite(now);
+    } else {
+      SendSum(AreaBuffer, 0, WriteOffset);
+      LastTime = now;
     }
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(SumTimeout(), now);

@@ -39,6 +39,7 @@ struct Protocol2 {
   static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static constexpr const char* kRestartKey = ""; // nothing is lost with the restart: the write goes on
   static constexpr bool kWritesThroughRestart = true;
+  static constexpr uint32_t kRestartToldWithinMs = 8000; // a block is asked again after a second
   static Device::Config Config()
   {
     devsim::Device2Config c;
@@ -69,6 +70,8 @@ struct Protocol3 {
   static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
   static constexpr bool kWritesThroughRestart = true; // write mode is asked again, the window filled again
+  // The device's next token tells that it took the turn back.
+  static constexpr uint32_t kRestartToldWithinMs = 2500;
   static Device::Config Config()
   {
     devsim::DeviceConfig c;
@@ -96,6 +99,7 @@ template <int Major> struct Protocol45 {
   static constexpr bool kRestartEndsTransfer = true;
   static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
   static constexpr bool kWritesThroughRestart = false; // unless it restarts before the write begins
+  static constexpr uint32_t kRestartToldWithinMs = 8000; // a lost sum request is asked again after 5 s
   static Device::Config Config()
   {
     devsim::Device45Config c;
@@ -392,17 +396,16 @@ TYPED_TEST(EngineContract, SilenceFromTheStartNeverReportsAReadNorStoresAByte)
 // commit it cut off has erased its window. The write ends with the memory of a fault-free write, or
 // failed naming the restart, soon after it.
 constexpr uint32_t kRestartDeadMs = 300;
-constexpr uint32_t kRestartToldWithinMs = 8000;
 
 template <class Rig> bool WriteOver(const Rig& rig)
 {
   return rig.WriteFinished() || (!rig.engine->WriteRequest && rig.engine->GetConnState() == ConnStateDisconnected);
 }
 
-template <class P, class Rig> void ExpectWrittenOrRestartTold(const Rig& rig)
+template <class P, class Rig> void ExpectWrittenOrRestartTold(const Rig& rig, uint32_t withinMs = P::kRestartToldWithinMs)
 {
   EXPECT_EQ(rig.device.faults.restarts, 1);
-  EXPECT_LE(rig.Now() - rig.device.faults.startingSince, kRestartToldWithinMs);
+  EXPECT_LE(rig.Now() - rig.device.faults.startingSince, withinMs);
   if (rig.WriteFinished() && rig.Outcome(rig.writes) == ScriptStateOk) {
     EXPECT_EQ(rig.device.memory, rig.image.showing);
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
@@ -504,7 +507,8 @@ TEST_P(RestartedNamedDevice, ARestartAtAnyFrameOfAWriteEndsWritten)
       rig.device.faults.restartTime = deadMs;
       ASSERT_TRUE(rig.RunUntil([&] { return WriteOver(rig); }, 60000));
       EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
-      ExpectWrittenOrRestartTold<Protocol3>(rig);
+      // Over a call no token tells of the restart: a lost sum request is asked again after 7 s.
+      ExpectWrittenOrRestartTold<Protocol3>(rig, GetParam().overModem ? 10000 : Protocol3::kRestartToldWithinMs);
     }
 }
 
