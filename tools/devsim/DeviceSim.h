@@ -46,7 +46,7 @@ struct Faults {
   bool restartsNow(uint32_t now, std::string_view frame)
   {
     ++framesSeen;
-    frameLog.push_back(frame.empty() ? 0 : uint8_t(frame[0]));
+    if (frameLog.size() < kFrameLogCapacity) frameLog.push_back(frame.empty() ? 0 : uint8_t(frame[0]));
     const bool due = restartOnNextFrame || (restartAtFrame > 0 && framesSeen == restartAtFrame);
     if (!due) return false;
     restartOnNextFrame = false;
@@ -93,7 +93,9 @@ struct Faults {
   bool restartOnNextFrame = false;
   int restartAtFrame = 0;
   int framesSeen = 0;
-  std::vector<uint8_t> frameLog; // the command byte of every frame seen, in order
+  // The command byte of every frame seen, in order; a simulator serving for hours keeps the first only.
+  static constexpr size_t kFrameLogCapacity = 100000;
+  std::vector<uint8_t> frameLog;
   uint32_t restartTime = 1500;
   int restarts = 0;
   bool startingUp = false;
