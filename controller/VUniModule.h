@@ -386,6 +386,8 @@ private:
   std::string WhatReadLeft() const { return Text("ReadNothing", "Konfigurace nebyla ze zařízení načtena."); }
   std::string WhatWriteLeft();
   // An unattended run's failure before any transfer result: the reason, and whether anything was written.
+  // The head of an unattended transfer's failure for an engine error told before the transfer began.
+  std::string TransferFailureHead(const std::string& msgKey);
   void ShowFailure(const std::string& text, int severity);
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under

@@ -38,10 +38,20 @@ void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxE
   if (severity == 16 && TransferUnderWay && TransferError.empty() && Services.window && Services.window->Unattended())
     TransferError = FormatArgs(Text(msgKey, msgKey.c_str()), params);
   else if (severity == 16 && !TransferUnderWay)
-    ShowFailure(FormatArgs(Text(msgKey, msgKey.c_str()), params), severity);  // says, unattended, what was written
+    ShowFailure(TransferFailureHead(msgKey) + FormatArgs(Text(msgKey, msgKey.c_str()), params), severity);  // says, unattended, what was written
   else
     ShowMessage(msgKey, severity, params);
   severity = 0;
+}
+
+std::string VUniModule::TransferFailureHead(const std::string& msgKey)
+{
+  // A device that stops answering or restarts while an unattended transfer connects fails that
+  // transfer: its line says so as a failure met during the transfer does.
+  const bool deviceFault = msgKey == "KXuni_DeviceDead" || msgKey == "KXuni_DeviceRestarted";
+  if (!deviceFault || !Services.window || !Services.window->Unattended() || !(RequestedRead || RequestedWrite)) return {};
+  const char* key = RequestedRead ? "EepReadFail" : "EepWriteFail";
+  return Text(key, key) + ": ";
 }
 
 void VUniModule::EngineDebug(int sev, const std::string& str)

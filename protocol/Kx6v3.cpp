@@ -87,6 +87,14 @@ std::string TKX6v3Internal::DecodeError(std::string_view frame) const
   return "Neznama chyba " + std::string(digits);
 }
 
+bool TKX6v3Internal::LostSession(std::string_view frame) const
+{
+  // Error code 0: the device is not in configuration (write) mode, which only a restart undoes.
+  if (!IsReply(frame, Reply(CmdError))) return false;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  return d.size() >= 2 && d[1] == 0;
+}
+
 bool TKX6v3Internal::IsReplyOf(std::string_view frame, uint8_t reply) const { return IsReply(frame, reply); }
 
 bool TKX6v3Internal::BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const
@@ -106,7 +114,9 @@ bool TKX6v3Internal::BufferAck(std::string_view frame, long& offset) const
 
 void TKX6v3Internal::RestartWindow(uint32_t now)
 {
-  if (Direct()) SendCommand(CmdTurnMode, {1});
+  // Over a call too: a buffer that lost the window may belong to a device that restarted and left
+  // write mode, and the request is the one a write starts with anyway.
+  SendCommand(CmdTurnMode, {1});
   LastTime = now;
   SetState(WriteTurnMode);
 }

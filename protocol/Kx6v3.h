@@ -75,6 +75,7 @@ public:
   void ClearMonitoring(bool alsoDescription) override;
   void ParseDescription() override;
   std::string DecodeError(std::string_view frame) const override;
+  bool LostSession(std::string_view frame) const override;
   void ConfirmValue(uint8_t kind, int index);
 
   uint32_t CycleTimeout() const;
@@ -109,6 +110,8 @@ private:
   uint32_t CheckTimeout() const override { return BlockTimeout(); }
   bool TakesTurns() const override { return Direct(); }
   int WriteBufferSize() const override { return E().BufferSize; }
+  bool ResumesAfterRestart() const override { return true; }
+  bool AnswersTurnMode() const override { return true; }
   void RestartWindow(uint32_t now) override;
   void SendRaw(std::string_view text);
 

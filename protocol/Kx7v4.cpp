@@ -153,6 +153,14 @@ std::string TKX7v4Internal::DecodeError(std::string_view Frame) const
   return text("ErrorUnknown", u"Neznama chyba %1", {digits});
 }
 
+bool TKX7v4Internal::LostSession(std::string_view frame) const
+{
+  // Not in configuration mode (0), or authentication required (1): the device forgot the login.
+  if (!IsError(frame)) return false;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  return d.size() >= 2 && (d[1] == 0 || d[1] == 1);
+}
+
 bool TKX7v4Internal::IsReplyOf(std::string_view frame, uint8_t reply) const
 {
   // The least lengths this engine's table asks of the replies the transfer reads.
@@ -327,12 +335,26 @@ void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& agai
   if (GoOnConnecting(now, AskChallenge)) {
     LoginAttempts = 3;
     BusyLogins = 0;
+    Relogins = kRelogins;
   }
+}
+
+bool TKX7v4Internal::LogInAgain(uint32_t now, std::string_view frame)
+{
+  if (!LostSession(frame) || Relogins <= 0) return false;
+  --Relogins;
+  E().DoDebug(0, DecodeError(frame));
+  SetState(AskChallenge);
+  NewRequest(now);
+  LoginAttempts = 3;
+  BusyLogins = 0;
+  return true;
 }
 
 void TKX7v4Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
+  if (LogInAgain(now, frame)) return;
   if (!ConnectReplyCame(now, frame, kxframe::CmdGetParameters)) return;
   const std::vector<uint8_t> d = DecodeHex(frame);
   e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
@@ -352,6 +374,7 @@ void TKX7v4Internal::OnAskExtra(uint32_t now, std::string_view frame, bool& agai
 
 void TKX7v4Internal::OnAskedExtra(uint32_t now, std::string_view frame, bool& again)
 {
+  if (LogInAgain(now, frame)) return;
   if (IsReply(frame, 0x93, 8)) {
     SetState(Connected);
     again = true;

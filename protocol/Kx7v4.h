@@ -99,6 +99,7 @@ public:
   static long ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
   void ClearMonitoring(bool WithDescription) override;
   std::string DecodeError(std::string_view Frame) const override;
+  bool LostSession(std::string_view frame) const override;
   void ParseDescription() override;
   void HandlePushedValues(std::string_view Frame, uint32_t now);
   static int ValuesPerRequest(uint8_t kind);
@@ -112,6 +113,9 @@ public:
   // The device answered something while the logout waited for its reply.
   bool LogoutHeard = false;
   int32_t LoginAttempts = 0;
+  // Logins left in one connection for a device that forgot the last one (it restarted).
+  int32_t Relogins = 0;
+  static constexpr int kRelogins = 2;
   // Busy answers to the login of one connection; a device that stays busy ends the attempt.
   int32_t BusyLogins = 0;
   static constexpr int kBusyLogins = 30;
@@ -140,6 +144,9 @@ private:
   void OnSendLogin(uint32_t now, std::string_view frame, bool& again);
   void OnAwaitLogin(uint32_t now, std::string_view frame, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
+  // A device that answers a request after the login as if there had been none restarted: it is
+  // logged in to again, a bounded number of times. True when the frame said so.
+  bool LogInAgain(uint32_t now, std::string_view frame);
   void OnAskExtra(uint32_t now, std::string_view frame, bool& again);
   void OnAskedExtra(uint32_t now, std::string_view frame, bool& again);
   void OnConnected(uint32_t now, std::string_view frame, bool& again);
@@ -157,6 +164,9 @@ private:
   uint32_t CheckTimeout() const override { return SumTimeout(); }
   bool TakesTurns() const override { return false; }
   int WriteBufferSize() const override { return E().BufferSize; }
+  // A restarted device wants a new login first: the write cannot go on.
+  bool ResumesAfterRestart() const override { return false; }
+  bool AnswersTurnMode() const override { return false; }
   void RestartWindow(uint32_t now) override;
   void SendRaw(std::string_view text);
   bool IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const;

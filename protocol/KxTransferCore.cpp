@@ -14,6 +14,8 @@ const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
 const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
 // Recorded when the device's write buffer cannot hold a single byte.
 const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
+// Recorded when the device restarted and the write cannot go on.
+const char* const kRestartedKey = "KXuni_DeviceRestarted";
 
 } // namespace
 
@@ -338,7 +340,7 @@ void TKXTransferInternal::StepWriteTurnMode(uint32_t now, std::string_view frame
 {
   if (!Engine.WriteRequest) {
     CancelWriteStart();
-  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+  } else if ((!TakesTurns() && !AwaitTurnReply) || IsReplyOf(frame, Reply(CmdTurnMode))) {
     BeginWrite();
     again = true; // the first buffer blocks leave with the reply
   } else if (Elapsed(BlockTimeout(), now)) {
@@ -402,6 +404,7 @@ void TKXTransferInternal::OpenWriteTurn(uint32_t now)
   LastTime = now;
   Retries = 4;
   WindowRetries = 3;
+  MustConfirm = false;
   SendCommand(CmdTurnMode, {1});
   CycleStart = now;
 }
@@ -564,6 +567,7 @@ int TKXTransferInternal::WindowLimit() const { return std::min(WriteBufferSize()
 
 void TKXTransferInternal::BeginWrite()
 {
+  AwaitTurnReply = false;
   Engine.TransferPosition = 0;
   WriteOffset = 0;
   WriteBase = 0;
@@ -588,6 +592,7 @@ void TKXTransferInternal::FailWrite(uint32_t now)
 void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
 {
   TKXImageEngine& e = Image();
+  if (TookRestart(now, frame)) return;
   if (frame.size() == 3 && uint8_t(frame[0]) == Reply(CmdError)) {
     RecordError(16, kWriteRefusedKey, true);
     e.DoDebug(0, kWriteRefusedKey);
@@ -608,6 +613,11 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
     if (e.lengthWriting > 0)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
   }
+  // The device took its turn back, as one does that restarted: the blocks in flight went with it and
+  // go again in the new turn.
+  if (TakesTurns() && IsToken(frame))
+    for (TransferSlot& s : TransferSlots)
+      if (s.state == SlotState::InFlight) s.state = SlotState::SendAgain;
   if (SlotsGaveUp(BlockTimeout(), now)) {
     FailWrite(now);
     return;
@@ -667,12 +677,14 @@ void TKXTransferInternal::SendCommit()
   req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
   // The buffer's bytes reach the memory only with the commit.
   Engine.MemoryTouched = true;
+  CommitHeard = false;
   SendCommand(CmdCommit, req);
 }
 
 void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
 {
   long start = 0, sum = 0;
+  if (TookRestart(now, frame)) return;
   if (IsReplyOf(frame, Reply(CmdError))) {
     RecordError(48, DecodeError(frame), true);
     Engine.DoDebug(0, ErrorKey);
@@ -694,6 +706,15 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     } else {
       RestartWindow(now);
     }
+  } else if (TakesTurns() && IsToken(frame)) {
+    // The device took its turn back, as one does that restarted, and the request went with it: it
+    // is asked again in the new turn, within the same retries.
+    if (--Retries < 0) {
+      FailWrite(now);
+    } else {
+      SendSum(AreaBuffer, 0, WriteOffset);
+      LastTime = now;
+    }
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(SumTimeout(), now);
     if (due == Overdue::Spent) FailWrite(now);  // the device stopped answering, and the write says so
@@ -704,12 +725,16 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
 void TKXTransferInternal::StepCommit(uint32_t now, std::string_view frame)
 {
   TKXImageEngine& e = Image();
+  if (TookRestart(now, frame)) return;
   // A device that hands out its token again has finished; one whose report got lost says nothing
-  // more. Either way the window's sum tells whether the commit landed.
-  if (Elapsed(kCommitReportTimeout, now) || (TakesTurns() && IsToken(frame))) {
+  // more, and one that said nothing at all since the request may have restarted as it came. Either
+  // way the window's sum tells whether the commit landed.
+  if (Elapsed(kCommitReportTimeout, now) || (TakesTurns() && IsToken(frame)) ||
+      (!CommitHeard && Elapsed(SumTimeout(), now))) {
     StartCommitConfirm(now, IsToken(frame));
     return;
   }
+  if (frame.size() >= 3) CommitHeard = true;
   if (IsReplyOf(frame, Reply(CmdError))) {
     StepBufferSum(now, frame);
     return;
@@ -722,6 +747,10 @@ void TKXTransferInternal::StepCommit(uint32_t now, std::string_view frame)
       e.DoChangeProgress(
           int((int64_t(WriteBase) * 10 + c * 4 + int64_t(WindowLimit()) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
     }
+  } else if (kind == 0 && MustConfirm) {
+    // After a recovery the report alone is not trusted: a device that lost its buffer reports a
+    // commit of blank bytes as done.
+    StartCommitConfirm(now, true);
   } else if (kind == 0) {
     WindowCommitted(now);
   }
@@ -730,6 +759,7 @@ void TKXTransferInternal::StepCommit(uint32_t now, std::string_view frame)
 void TKXTransferInternal::WindowCommitted(uint32_t now)
 {
   TKXImageEngine& e = Image();
+  MustConfirm = false;
   for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
   if (WriteBase + WriteOffset < e.lengthWriting) {
     WriteBase = e.GetTransferPosition();
@@ -740,46 +770,98 @@ void TKXTransferInternal::WindowCommitted(uint32_t now)
   }
 }
 
-void TKXTransferInternal::StartCommitConfirm(uint32_t now, bool token)
+void TKXTransferInternal::StartCommitConfirm(uint32_t now, bool inTurn)
 {
   SetState(States.CommitConfirm);
   NewRequest(now);
   ConfirmSent = false;
+  ConfirmArea = AreaConfig;
   // A device that speaks only in its turn is asked once it hands out the token.
-  if (!TakesTurns() || token) SendCommitConfirm(now);
+  if (!TakesTurns() || inTurn) SendCommitConfirm(now);
 }
 
 void TKXTransferInternal::SendCommitConfirm(uint32_t now)
 {
   if (TakesTurns()) SendCommand(CmdTurnMode, {1});
-  SendSum(AreaConfig, WriteBase, WriteOffset);
+  SendConfirmSum(now);
+}
+
+void TKXTransferInternal::SendConfirmSum(uint32_t now)
+{
+  if (ConfirmArea == AreaConfig) SendSum(AreaConfig, WriteBase, WriteOffset);
+  else SendSum(AreaBuffer, 0, WriteOffset);
   ConfirmSent = true;
   LastTime = now;
+}
+
+void TKXTransferInternal::ReopenWindow(uint32_t now)
+{
+  MustConfirm = true;
+  AwaitTurnReply = AnswersTurnMode();
+  SendCommand(CmdTurnMode, {1});
+  LastTime = now;
+  SetState(States.WriteTurnMode);
+}
+
+void TKXTransferInternal::FailRestarted(uint32_t now)
+{
+  RecordError(16, kRestartedKey, true);
+  EndWrite(now, ScriptStateFailed);
+}
+
+bool TKXTransferInternal::TookRestart(uint32_t now, std::string_view frame)
+{
+  if (!LostSession(frame)) return false;
+  Engine.DoDebug(0, DecodeError(frame));
+  // The restart blanked the buffer: the window is filled again, a bounded number of times.
+  if (ResumesAfterRestart() && --WindowRetries >= 1) ReopenWindow(now);
+  else FailRestarted(now);
+  return true;
+}
+
+void TKXTransferInternal::TakeConfirmSum(uint32_t now, long sum)
+{
+  const bool windowSum = sum == SumShowing(WriteBase, WriteBase + WriteOffset);
+  if (ConfirmArea == AreaConfig && windowSum) {
+    WindowCommitted(now);
+  } else if (ConfirmArea == AreaConfig && ++CommitAttempts <= kCommitAttempts) {
+    // Committing again helps only while the buffer still holds the window: a device that restarted
+    // holds a blank buffer, and would write that.
+    ConfirmArea = AreaBuffer;
+    NewRequest(now);
+    SendConfirmSum(now);
+  } else if (ConfirmArea == AreaConfig) {
+    EndWrite(now, ScriptStateFailed);
+  } else if (windowSum) {
+    SendCommit();
+    MustConfirm = true;
+    SetState(States.Commit);
+    LastTime = now;
+  } else if (--WindowRetries >= 1) {
+    // The buffer lost the window (the device restarted): it is written again from its start.
+    ReopenWindow(now);
+  } else {
+    FailRestarted(now);
+  }
 }
 
 void TKXTransferInternal::StepCommitConfirm(uint32_t now, std::string_view frame)
 {
   long start = 0, sum = 0;
+  const long expectedStart = ConfirmArea == AreaConfig ? WriteBase : 0;
   if (!Image().WriteRequest) {
     EndWrite(now, ScriptStateCancelled);
+  } else if (TookRestart(now, frame)) {
+    return;
   } else if (!ConfirmSent) {
     if (IsToken(frame)) SendCommitConfirm(now);
     else if (Elapsed(SumTimeout(), now)) FailWrite(now);
-  } else if (SumReply(frame, AreaConfig, start, sum) && start == WriteBase) {
-    if (sum == SumShowing(WriteBase, WriteBase + WriteOffset)) {
-      WindowCommitted(now);
-    } else if (++CommitAttempts <= kCommitAttempts) {
-      // The buffer still holds the window: committing it again is harmless.
-      SendCommit();
-      SetState(States.Commit);
-      LastTime = now;
-    } else {
-      EndWrite(now, ScriptStateFailed);
-    }
+  } else if (SumReply(frame, ConfirmArea, start, sum) && start == expectedStart) {
+    TakeConfirmSum(now, sum);
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(CheckTimeout(), now);
     if (due == Overdue::Spent) FailWrite(now);
-    else if (due == Overdue::Again) SendCommitConfirm(now);
+    else if (due == Overdue::Again) SendConfirmSum(now);
   }
 }
 

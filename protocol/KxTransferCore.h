@@ -105,6 +105,16 @@ public:
   uint8_t LateReplyOf = 0;
   int CommitAttempts = 0;
   bool ConfirmSent = false;
+  // The area whose sum the confirmation of a commit waits for: the memory's window, then, when that
+  // differs, the buffer's, which tells whether committing again can help.
+  uint8_t ConfirmArea = 0;
+  // The device said something since the commit request went out.
+  bool CommitHeard = false;
+  // The window went through a recovery: its commit counts only once the memory's sum agrees.
+  bool MustConfirm = false;
+  // Write mode was asked for again after a restart: the window is filled once the device agreed,
+  // so that its refusals of the blocks sent before do not count as a second restart.
+  bool AwaitTurnReply = false;
   TScriptState WriteResult = ScriptStateIdle;
   int WriteOffset = 0;
   int ReadPosition = 0;
@@ -143,6 +153,14 @@ protected:
   virtual bool TakesTurns() const = 0;
   virtual int WriteBufferSize() const = 0;
   virtual std::string DecodeError(std::string_view frame) const = 0;
+  // An error reply telling that the device no longer knows the write (not in configuration mode, no
+  // longer logged in): it has restarted.
+  virtual bool LostSession(std::string_view frame) const = 0;
+  // Whether a write goes on with a device that restarted: write mode is asked for again and the
+  // window filled again. A device that needs a new login cannot go on.
+  virtual bool ResumesAfterRestart() const = 0;
+  // Whether the device answers the turn mode request (protocols 4 and 5 do not).
+  virtual bool AnswersTurnMode() const = 0;
   // A window whose buffer sum came out wrong is written again from its start.
   virtual void RestartWindow(uint32_t now) = 0;
   // Builds the live-value groups from a description whose sum matched.
@@ -274,9 +292,17 @@ private:
   TKXImageEngine& Image() const { return static_cast<TKXImageEngine&>(Engine); }
   int WindowLimit() const;
   void SendCommit();
-  void StartCommitConfirm(uint32_t now, bool token);
+  // Asks for the window's memory sum; at once when inTurn, else once the device hands out its token.
+  void StartCommitConfirm(uint32_t now, bool inTurn);
   void SendCommitConfirm(uint32_t now);
+  void SendConfirmSum(uint32_t now);
+  void TakeConfirmSum(uint32_t now, long sum);
   void WindowCommitted(uint32_t now);
+  // Write mode asked for again and the window written again from its start.
+  void ReopenWindow(uint32_t now);
+  // A reply saying the device restarted: the write goes on where it can, else ends naming the restart.
+  bool TookRestart(uint32_t now, std::string_view frame);
+  void FailRestarted(uint32_t now);
 
   TransferStates States;
   FrameLayout Layout;

@@ -71,6 +71,8 @@ TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
   EXPECT_EQ(rig.window.closes, 1);
   EXPECT_FALSE(rig.messages.messages.empty());  // the reason
+  // Told as the write's failure, whether it struck before the write began or during it.
+  for (const std::string& text : rig.messages.Texts()) EXPECT_EQ(text.rfind("EepWriteFail: ", 0), 0u) << text;
   EXPECT_TRUE(rig.Untouched());
   rig.Run(10000);
   EXPECT_EQ(rig.window.exitCodes.size(), 1u);
@@ -311,6 +313,77 @@ TEST_P(SilentMidRead, SaysTheConfigurationWasNotRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, SilentMidRead, ::testing::Values(2, 3, 4, 5));
+
+// A device that restarts as one request of an unattended write reaches it (from its memory, its
+// buffer blank, write mode or login lost): the run ends within seconds, with the memory a fault-free
+// write leaves, or with one line naming the restart and telling what was written.
+struct RestartCase {
+  const char* name;
+  int protocol;
+  uint8_t atCommand;  // the first request of the write with this command
+  int exitCode;
+  const char* line;   // none: no message
+};
+
+class RestartMidWrite : public ::testing::TestWithParam<RestartCase> {};
+
+template <class Device> void ExpectRestartTold(const typename Device::Config& c, const TestModuleShape& shape)
+{
+  const RestartCase& rc = RestartMidWrite::GetParam();
+  size_t at = 0;
+  std::vector<uint8_t> written;
+  {
+    UnattendedRig<Device> rig(c, shape);
+    rig.controller->Write();
+    ASSERT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+    ASSERT_EQ(rig.window.exitCodes, std::vector<int>{ExitSuccess});
+    const std::vector<uint8_t>& log = rig.device.faults.frameLog;
+    at = size_t(std::find(log.begin(), log.end(), rc.atCommand) - log.begin()) + 1;
+    ASSERT_LE(at, log.size());
+    written = rig.device.memory;
+  }
+  UnattendedRig<Device> rig(c, shape);
+  rig.device.faults.restartAtFrame = int(at);
+  rig.device.faults.restartTime = 300;
+  rig.controller->Write();
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), 15000u);
+  EXPECT_EQ(rig.device.faults.restarts, 1);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{rc.exitCode});
+  if (rc.line) {
+    EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{rc.line});
+  } else {
+    EXPECT_TRUE(rig.messages.Texts().empty());
+  }
+  if (rc.exitCode == ExitSuccess) {
+    EXPECT_EQ(rig.device.memory, written);
+  }
+}
+
+TEST_P(RestartMidWrite, EndsWrittenOrNamesTheRestart)
+{
+  const RestartCase& rc = GetParam();
+  if (rc.protocol == 3) {
+    ExpectRestartTold<devsim::DeviceSim>(BigDevice3(), UnitShape(kA4, 0x0305));
+  } else {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(rc.protocol);
+    c.type = kA4;
+    c.version = 0x0501;
+    c.memorySize = 4096;
+    ExpectRestartTold<devsim::DeviceSim45>(c, UnitShape(kA4, 0x0501));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RestartMidWrite,
+    ::testing::Values(RestartCase{"Protocol3AtTheFirstBlock", 3, 0x04, ExitSuccess, nullptr},
+                      RestartCase{"Protocol3AtTheFirstCommit", 3, 0x09, ExitSuccess, nullptr},
+                      RestartCase{"Protocol5AtTheFirstBlock", 5, 0x04, ExitFailure,
+                                  "EepWriteFail: KXuni_DeviceRestarted. WriteNothing"},
+                      // The commit cut off erased its window.
+                      RestartCase{"Protocol5AtTheFirstCommit", 5, 0x09, ExitFailure,
+                                  "EepWriteFail: KXuni_DeviceRestarted. WritePartial"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A configuration the device cannot hold is refused before the first byte goes out.
 struct FitCase {

@@ -4,14 +4,20 @@
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx6v3.h"
 #include "protocol/Kx7v4.h"
+#include "support/TestPaths.h"
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/NewImageIndex.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,9 @@ struct Protocol2 {
   static constexpr const char* kShortKey = ""; // a device that answers short is not gone: its result tells
   static constexpr const char* kGoneKey = "Zarizeni prestalo odpovidat."; // a ready text: no language here
   static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
+  static constexpr const char* kRestartKey = ""; // nothing is lost with the restart: the write goes on
+  static constexpr bool kWritesThroughRestart = true;
+  static constexpr uint32_t kRestartToldWithinMs = 8000; // a block is asked again after a second
   static Device::Config Config()
   {
     devsim::Device2Config c;
@@ -59,6 +68,10 @@ struct Protocol3 {
   static constexpr const char* kShortKey = kDeadKey;
   static constexpr const char* kGoneKey = kDeadKey;
   static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
+  static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
+  static constexpr bool kWritesThroughRestart = true; // write mode is asked again, the window filled again
+  // The device's next token tells that it took the turn back.
+  static constexpr uint32_t kRestartToldWithinMs = 2500;
   static Device::Config Config()
   {
     devsim::DeviceConfig c;
@@ -84,6 +97,9 @@ template <int Major> struct Protocol45 {
   static constexpr const char* kGoneKey = kDeadKey;
   // A restarted device forgets the login and refuses every block until the next connection.
   static constexpr bool kRestartEndsTransfer = true;
+  static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
+  static constexpr bool kWritesThroughRestart = false; // unless it restarts before the write begins
+  static constexpr uint32_t kRestartToldWithinMs = 8000; // a lost sum request is asked again after 5 s
   static Device::Config Config()
   {
     devsim::Device45Config c;
@@ -240,7 +256,8 @@ struct LineFault {
   int strikeAfterFrames;                             // > 0: `midway` applies once the device got this many transfer frames
   std::function<void(devsim::Faults&)> midway;
   TScriptState outcome;
-  const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key
+  const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key,
+                                                     // "restarted" its restarted-device key
   uint32_t withinMs;                                 // the transfer ends this soon after the fault strikes
 };
 
@@ -255,6 +272,8 @@ template <class P> std::vector<LineFault> LineFaults()
   const auto restart = [](devsim::Faults& f) { f.restartOnNextFrame = true; };
   const TScriptState afterRestart = P::kRestartEndsTransfer ? ScriptStateFailed : ScriptStateOk;
   const char* restartKey = P::kRestartEndsTransfer ? "dead" : "";
+  // A write names the restart itself.
+  const char* restartWriteKey = P::kRestartEndsTransfer ? "restarted" : "";
   const auto dropEvery4 = [](devsim::Faults& f) { f.dropEvery = 4; };
   const auto garbage = [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; };
   std::vector<LineFault> cases = {
@@ -271,7 +290,7 @@ template <class P> std::vector<LineFault> LineFaults()
        kBlockBound},
       // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
       {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, kBlockBound},
-      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartKey, kBlockBound},
+      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartWriteKey, kBlockBound},
   };
   if (P::kCommits) {
     cases.push_back({"error reply to the commit", true, [](devsim::Faults& f) { f.errorFor[0x09] = 0x02; }, 0, none,
@@ -302,7 +321,8 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
     const auto finished = [&] { return c.write ? rig.WriteFinished() : rig.ReadFinished(); };
     ASSERT_TRUE(rig.RunUntil(finished, c.withinMs));
     EXPECT_EQ(rig.Outcome(c.write ? rig.writes : rig.reads), c.outcome);
-    const std::string key = std::string(c.errorKey) == "dead" ? TypeParam::kDeadKey : c.errorKey;
+    const std::string given = c.errorKey;
+    const std::string key = given == "dead" ? TypeParam::kDeadKey : given == "restarted" ? TypeParam::kRestartKey : given;
     if (key == "*") {
       EXPECT_FALSE(rig.errors.empty());
     } else if (!key.empty()) {
@@ -371,5 +391,132 @@ TYPED_TEST(EngineContract, SilenceFromTheStartNeverReportsAReadNorStoresAByte)
   EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
 }
 
-} // namespace
+// A device that restarts as one frame of a write reaches it, each frame in turn: it starts again
+// from its memory, its buffer blank, its turn, write mode or login lost, silent for a while; a
+// commit it cut off has erased its window. The write ends with the memory of a fault-free write, or
+// failed naming the restart, soon after it.
+constexpr uint32_t kRestartDeadMs = 300;
 
+template <class Rig> bool WriteOver(const Rig& rig)
+{
+  return rig.WriteFinished() || (!rig.engine->WriteRequest && rig.engine->GetConnState() == ConnStateDisconnected);
+}
+
+template <class P, class Rig> void ExpectWrittenOrRestartTold(const Rig& rig, uint32_t withinMs = P::kRestartToldWithinMs)
+{
+  EXPECT_EQ(rig.device.faults.restarts, 1);
+  EXPECT_LE(rig.Now() - rig.device.faults.startingSince, withinMs);
+  if (rig.WriteFinished() && rig.Outcome(rig.writes) == ScriptStateOk) {
+    EXPECT_EQ(rig.device.memory, rig.image.showing);
+    EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+    return;
+  }
+  EXPECT_FALSE(P::kWritesThroughRestart) << "the write could have gone on";
+  EXPECT_TRUE(kxtest::Has(rig.errors, P::kRestartKey)) << (rig.errors.empty() ? "no error" : rig.errors.front());
+}
+
+TYPED_TEST(EngineContract, ARestartAtAnyFrameOfAWriteEndsWrittenOrIsTold)
+{
+  using P = TypeParam;
+  std::vector<uint8_t> commands;
+  {
+    ContractRig<P> rig;
+    rig.StartWrite();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+    commands = rig.device.faults.frameLog;
+  }
+  ASSERT_GT(commands.size(), 5u);
+  // A short power dip, and a start-up as long as a watchdog's.
+  for (uint32_t deadMs : {kRestartDeadMs, 1500u})
+    for (size_t n = 1; n <= commands.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << "restart at frame " << n << ", command 0x" << std::hex << int(commands[n - 1])
+                                        << std::dec << ", silent " << deadMs << " ms");
+      ContractRig<P> rig;
+      rig.device.faults.restartAtFrame = int(n);
+      rig.device.faults.restartTime = deadMs;
+      rig.StartWrite();
+      ASSERT_TRUE(rig.RunUntil([&] { return WriteOver(rig); }, 60000));
+      ExpectWrittenOrRestartTold<P>(rig);
+    }
+}
+
+// The devices the fault was found on, written with the new configuration kx-devsim serves for them
+// over one that differs in every byte: the A0-D3-02 3.00, whose configuration is one window, and
+// the B5-12-F0 3.00 T, whose second window a restart at its commit left erased.
+struct NamedDevice {
+  const char* name;
+  uint32_t type;
+  uint16_t version;
+  const char* variant;
+  uint16_t memory;
+  bool overModem; // no tokens, the longer times of a call
+};
+
+std::vector<uint8_t> ServedConfiguration(const NamedDevice& d)
+{
+  const std::string folder = QFileInfo(kxtest::DevsimPath()).absolutePath().toStdString();
+  std::ifstream in(folder + "/" + devsim::NewImageFileName(d.type, d.version, d.variant), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct NamedDeviceRig : kxtest::EngineRig<devsim::DeviceSim, TKX6v3> {
+  NamedDeviceRig(const NamedDevice& d, const std::vector<uint8_t>& config)
+      : EngineRig(Config(d), d.memory, &Protocol3::Make)
+  {
+    engine->WantMonitoring = false;
+    if (d.overModem) engine->Activity = kxuniOverModem;
+    for (size_t a = 0; a < device.memory.size(); ++a) device.memory[a] = a < config.size() ? uint8_t(~config[a]) : 0xFF;
+    image.mirror = device.memory;
+    image.showing = image.mirror;
+    std::copy(config.begin(), config.end(), image.showing.begin());
+    MarkImageRead();
+    engine->lengthWriting = int(config.size());
+    engine->Connect();
+    engine->Write();
+  }
+  static devsim::DeviceConfig Config(const NamedDevice& d)
+  {
+    devsim::DeviceConfig c;
+    c.type = d.type;
+    c.version = d.version;
+    c.memorySize = d.memory;
+    c.tokens = !d.overModem;
+    return c;
+  }
+};
+
+class RestartedNamedDevice : public ::testing::TestWithParam<NamedDevice> {};
+
+TEST_P(RestartedNamedDevice, ARestartAtAnyFrameOfAWriteEndsWritten)
+{
+  const std::vector<uint8_t> config = ServedConfiguration(GetParam());
+  ASSERT_GT(config.size(), 64u);
+  std::vector<uint8_t> commands;
+  {
+    NamedDeviceRig rig(GetParam(), config);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+    ASSERT_EQ(rig.device.memory, rig.image.showing);
+    commands = rig.device.faults.frameLog;
+  }
+  for (uint32_t deadMs : {kRestartDeadMs, 1500u})
+    for (size_t n = 1; n <= commands.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << "restart at frame " << n << ", command 0x" << std::hex << int(commands[n - 1])
+                                        << std::dec << ", silent " << deadMs << " ms");
+      NamedDeviceRig rig(GetParam(), config);
+      rig.device.faults.restartAtFrame = int(n);
+      rig.device.faults.restartTime = deadMs;
+      ASSERT_TRUE(rig.RunUntil([&] { return WriteOver(rig); }, 60000));
+      EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+      // Over a call no token tells of the restart: a lost sum request is asked again after 7 s.
+      ExpectWrittenOrRestartTold<Protocol3>(rig, GetParam().overModem ? 10000 : Protocol3::kRestartToldWithinMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol3, RestartedNamedDevice,
+                         ::testing::Values(NamedDevice{"A0_D3_02_3_00", 0xA0D302, 0x0300, "", 2048, false},
+                                           NamedDevice{"B5_12_F0_3_00_T", 0xB512F0, 0x0300, "T", 4096, false},
+                                           NamedDevice{"A0_D3_02_3_00_OverModem", 0xA0D302, 0x0300, "", 2048, true},
+                                           NamedDevice{"B5_12_F0_3_00_T_OverModem", 0xB512F0, 0x0300, "T", 4096, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

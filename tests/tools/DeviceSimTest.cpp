@@ -41,6 +41,9 @@ TEST_F(SimFixture, DefaultTypeIsA4D380SentLowByteFirst)
 
 TEST_F(SimFixture, WritesBufferCommitsAndSums)
 {
+  // Buffer writes and commits want write mode, asked for with the turn mode 1.
+  EXPECT_EQ(DecodeHex(ask(CmdWriteBuffer, {0, 2, 0, 0xAA, 0xBB})), (Bytes{CmdWriteBuffer, 0x00}));
+  EXPECT_EQ(uint8_t(ask(CmdTurnMode, {1})[0]), 0x8E);
   EXPECT_EQ(DecodeHex(ask(CmdWriteBuffer, {0, 2, 0, 0xAA, 0xBB})), (Bytes{0, 2, 0}));
   Bytes commit{0, 0, 0, 0x10, 0, 4, 0};
   commit.insert(commit.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
@@ -54,6 +57,35 @@ TEST_F(SimFixture, WritesBufferCommitsAndSums)
   commit[3] = 0xFE;
   commit[4] = 0x1F;
   EXPECT_EQ(DecodeHex(ask(CmdCommit, commit)), (Bytes{0x09, 0x05, 0, 0x00, 0x20}));
+}
+
+// A restart as a commit arrives: the memory kept but the commit's window erased, the buffer blank,
+// write mode and the turn lost, and nothing heard until the device has started again.
+TEST_F(SimFixture, RestartAtACommitErasesItsWindowAndForgetsWriteMode)
+{
+  std::fill(dev.memory.begin(), dev.memory.begin() + 0x40, 0x11);
+  ask(CmdTurnMode, {1});
+  ask(CmdWriteBuffer, {0, 0, 0, 0xAA, 0xBB});
+  Bytes commit{0, 0, 0, 0x10, 0, 2, 0};
+  commit.insert(commit.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  dev.faults.restartTime = 300;
+  dev.faults.restartAtFrame = dev.faults.framesSeen + 1;
+  EXPECT_EQ(ask(CmdCommit, commit), "");
+  EXPECT_EQ(dev.faults.restarts, 1);
+  EXPECT_EQ(dev.memory[0x0F], 0x11);
+  EXPECT_EQ(dev.memory[0x10], 0xFF);
+  EXPECT_EQ(dev.memory[0x11], 0xFF);
+  EXPECT_EQ(dev.memory[0x12], 0x11);
+  EXPECT_EQ(dev.buffer[0], 0xFF);
+  EXPECT_FALSE(dev.inWriteMode());
+  EXPECT_FALSE(dev.inTurn());
+  const uint32_t restartedAt = now;
+  std::string token;
+  while (token.empty() && now - restartedAt < 2000) token = dev.tick(now += 10);
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(uint8_t(token[0]), 0x8C);
+  EXPECT_GE(now - restartedAt, 300u);
+  EXPECT_EQ(DecodeHex(ask(CmdCommit, commit)), (Bytes{CmdCommit, 0x00}));
 }
 
 TEST_F(SimFixture, FaultSwitches)

@@ -58,6 +58,12 @@ TEST(DevsimCommandLine, FaultsAreReachableFromTheCommandLine)
   EXPECT_FALSE(devsim::ParseDevsimArgs({"--silent-after", "-1"}, bad));
   EXPECT_FALSE(devsim::ParseDevsimArgs({"--wrong-check", "0x87"}, bad));
   EXPECT_FALSE(devsim::ParseDevsimArgs({"--silent-after"}, bad));
+  devsim::DevsimOptions restarting;
+  ASSERT_TRUE(devsim::ParseDevsimArgs({"--restart-at", "12", "--restart-time", "300"}, restarting));
+  EXPECT_EQ(restarting.faults.restartAtFrame, 12);
+  EXPECT_EQ(restarting.faults.restartTime, 300u);
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--restart-at", "0"}, bad));
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--restart-time", "-5"}, bad));
 
   // The built device carries them: silent after its fourth reply, the protocol answer never checks out.
   std::vector<std::string> notes;

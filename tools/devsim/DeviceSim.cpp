@@ -126,17 +126,29 @@ std::string DeviceSim::feed(std::string_view bytes, uint32_t now)
     std::string frame;
     input_.swap(frame);
     if (frame.empty()) continue; // a lone carriage return clears the input
-    if (faults.restartsNow(now)) restart(now);
+    if (faults.restartsNow(now, frame)) restart(frame, now);
     else out += handleFrame(frame, now);
   }
   return out;
 }
 
-void DeviceSim::restart(uint32_t now)
+void EraseCutCommit(std::string_view frame, std::vector<uint8_t>& memory)
 {
+  std::vector<uint8_t> d;
+  if (frame.size() < 2 || uint8_t(frame[0]) != 0x09 || !FrameData(frame.substr(0, frame.size() - 1), d) || d.size() != 10)
+    return;
+  // The commit names its window in two bytes each on every protocol.
+  const size_t dest = size_t(d[3] | d[4] << 8), n = size_t(d[5] | d[6] << 8);
+  for (size_t a = dest; a < dest + n && a < memory.size(); ++a) memory[a] = 0xFF;
+}
+
+void DeviceSim::restart(std::string_view frame, uint32_t now)
+{
+  EraseCutCommit(frame, memory);
   inTurn_ = false;
+  writeMode_ = false;
   lastActivity_ = now;
-  buffer.assign(buffer.size(), 0xEE);
+  buffer.assign(buffer.size(), 0xFF);
 }
 
 std::string DeviceSim::tick(uint32_t now)
@@ -196,6 +208,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     return reply(0x83, r);
   }
   case 0x04: {
+    if (!writeMode_) return error(cmd, {0x00}); // not in configuration (write) mode
     if (d.size() < 4 || d[0] != 0) return error(cmd, {0x01});
     const unsigned off = Le16(d, 1), n = unsigned(d.size() - 3);
     if (n > 20 || off + n > buffer.size()) return error(cmd, {0x02});
@@ -230,6 +243,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     return reply(0x88, r);
   }
   case 0x09: {
+    if (!writeMode_) return error(cmd, {0x00});
     if (d.size() != 10 || d[0] != 0 || d[1] != 0 || d[2] != 0 ||
         !std::equal(d.begin() + 7, d.end(), std::begin(kxframe::kCommitGuard)))
       return error(cmd, {0x01});
@@ -267,7 +281,9 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     it->second.assign(d.begin() + 3, d.end());
     return reply(0x8B, {d[0], d[1], d[2]});
   }
-  case 0x0E: return reply(0x8E, {});
+  case 0x0E:
+    writeMode_ = !d.empty() && d[0] == 1;
+    return reply(0x8E, {});
   case 0x0F: {
     std::string out = reply(0x8F, {});
     inTurn_ = false;

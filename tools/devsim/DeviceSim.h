@@ -41,10 +41,14 @@ struct Faults {
     }
     return report;
   }
-  // Whether the device restarts as this frame reaches it (once, after restartOnNextFrame was set).
-  bool restartsNow(uint32_t now)
+  // Whether the device restarts as this frame reaches it: once after restartOnNextFrame was set, or
+  // as frame number restartAtFrame arrives (every frame that ends in a carriage return, from 1).
+  bool restartsNow(uint32_t now, std::string_view frame)
   {
-    if (!restartOnNextFrame) return false;
+    ++framesSeen;
+    if (frameLog.size() < kFrameLogCapacity) frameLog.push_back(frame.empty() ? 0 : uint8_t(frame[0]));
+    const bool due = restartOnNextFrame || (restartAtFrame > 0 && framesSeen == restartAtFrame);
+    if (!due) return false;
     restartOnNextFrame = false;
     startingSince = now;
     startingUp = true;
@@ -83,14 +87,24 @@ struct Faults {
   int lostCommitReports = 0;        // the final report of this many commits is never sent
   int corruptCommitReports = 0;     // the final report of this many commits carries a wrong check byte
   std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame
-  // The device restarts as its next frame arrives: it loses that frame, its turn or login and its
-  // write buffer, and stays silent for restartTime ms while it starts up.
+  // The device restarts as its next frame arrives: it loses that frame, its turn, write mode or login
+  // and its write buffer (blank afterwards), and stays silent for restartTime ms while it starts up.
+  // A commit that the restart cuts off has already erased its window of the memory.
   bool restartOnNextFrame = false;
+  int restartAtFrame = 0;
+  int framesSeen = 0;
+  // The command byte of every frame seen, in order; a simulator serving for hours keeps the first only.
+  static constexpr size_t kFrameLogCapacity = 100000;
+  std::vector<uint8_t> frameLog;
   uint32_t restartTime = 1500;
   int restarts = 0;
   bool startingUp = false;
   uint32_t startingSince = 0;
 };
+
+// A commit request cut off by a restart has erased the window it names (an EEPROM erases before it
+// writes): the window's bytes are blank. `frame` holds the request without its carriage return.
+void EraseCutCommit(std::string_view frame, std::vector<uint8_t>& memory);
 
 // One protocol 3 device, driven by bytes and time alone: feed() takes what the host sent and gives
 // the device's answer, tick() gives what the device sends on its own (tokens).
@@ -121,10 +135,11 @@ public:
   int badFramesReceived() const { return badFrames_; }
   int commits() const { return commits_; }
   bool inTurn() const { return inTurn_; }
+  bool inWriteMode() const { return writeMode_; }
 
 private:
   std::string handleFrame(std::string_view frame, uint32_t now);
-  void restart(uint32_t now);
+  void restart(std::string_view frame, uint32_t now);
   std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
   static std::string encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck);
   std::string error(uint8_t failed, std::vector<uint8_t> rest);
@@ -138,6 +153,8 @@ private:
   int badFrames_ = 0;
   int commits_ = 0;
   bool inTurn_ = false;
+  // Asked for with the turn mode 1: buffer writes and commits are refused without it.
+  bool writeMode_ = false;
   uint32_t lastActivity_ = 0;
   bool started_ = false;
 };

@@ -49,7 +49,7 @@ std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
       // request: ahead of that request's answer, or in its place when the request is lost.
       out += std::exchange(repeat_, {});
       // A restart loses the frame; the device keeps no state between requests.
-      if (!faults.restartsNow(now)) out += handleFrame(frame);
+      if (!faults.restartsNow(now, frame)) out += handleFrame(frame);
       continue;
     }
     input_.push_back(c);

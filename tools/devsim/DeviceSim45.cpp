@@ -90,18 +90,19 @@ std::string DeviceSim45::feed(std::string_view bytes, uint32_t now)
     std::string f;
     input_.swap(f);
     if (f.empty()) continue;
-    if (faults.restartsNow(now)) restart();
+    if (faults.restartsNow(now, f)) restart(f);
     else out += handleFrame(f);
   }
   return out;
 }
 
-void DeviceSim45::restart()
+void DeviceSim45::restart(std::string_view frame)
 {
+  EraseCutCommit(frame, memory);
   loggedIn_ = false;
   challenge_.clear();
   pushed_.clear();
-  buffer.assign(buffer.size(), 0xEE);
+  buffer.assign(buffer.size(), 0xFF);
 }
 
 std::string DeviceSim45::tick(uint32_t now)

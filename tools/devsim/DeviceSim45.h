@@ -60,7 +60,7 @@ public:
 
 private:
   std::string handleFrame(std::string_view frame);
-  void restart();
+  void restart(std::string_view frame);
   std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
   std::string error(uint8_t failed, std::vector<uint8_t> rest) { rest.insert(rest.begin(), failed); return reply(0x90, rest); }
   std::vector<uint8_t>* area(uint8_t a);

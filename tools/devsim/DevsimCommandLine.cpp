@@ -179,6 +179,10 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
       o.faults.repeatReplies.insert(int(n));
     } else if (arg == "--lose-request" && ParseSimNumber(value, 1000000, n) && n > 0) {
       o.faults.lostRequests.insert(int(n));
+    } else if (arg == "--restart-at" && ParseSimNumber(value, 1000000, n) && n > 0) {
+      o.faults.restartAtFrame = int(n);
+    } else if (arg == "--restart-time" && ParseSimNumber(value, 600000, n)) {
+      o.faults.restartTime = uint32_t(n);
     } else if (arg == "--wrong-check" && ParseSimNumber(value, 0x7F, n)) {
       o.faults.wrongCheckFor.insert(uint8_t(n));
     } else {

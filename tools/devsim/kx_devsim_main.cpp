@@ -15,7 +15,7 @@ const char kUsage[] =
     "                 [--options TEXT] [--password TEXT] [--memory BYTES] [--buffer BYTES]\n"
     "                 [--image FILE] [--save FILE] [--pace BAUD] [--modem] [--gsm-modem]\n"
     "                 [--live-step MS] [--silent-after N] [--wrong-check CMD]\n"
-    "                 [--repeat-reply N] [--lose-request N] [--help]\n"
+    "                 [--repeat-reply N] [--lose-request N] [--restart-at N] [--restart-time MS] [--help]\n"
     "  without --type: an A4-D3-80 device, version 2.00, holding a new configuration\n"
     "  --type without --image: a new configuration of the type, of the version and variant asked\n"
     "    (else the first listed below); a type, version or variant not listed is refused\n"
@@ -30,7 +30,10 @@ const char kUsage[] =
     "  --silent-after N   after N replies the device says nothing more (no tokens either)\n"
     "  --wrong-check CMD  every reply to command CMD (e.g. 0x07) carries a wrong check byte\n"
     "  --repeat-reply N   protocol 2: reply N goes out once more as the next request arrives (repeatable)\n"
-    "  --lose-request N   protocol 2: request N never reaches the device (repeatable)\n";
+    "  --lose-request N   protocol 2: request N never reaches the device (repeatable)\n"
+    "  --restart-at N     the device restarts as frame N arrives: it loses the frame, its turn, write\n"
+    "                     mode or login and its write buffer; a commit cut off leaves its window erased\n"
+    "  --restart-time MS  the device says nothing for MS milliseconds after a restart (default 1500)\n";
 
 int Usage()
 {
