@@ -591,6 +591,27 @@ TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsI
   WriteAndCheck(files.document, "row.xml", files);
 }
 
+// What kx-devsim's new unit holds, read by the row's module, saved as a document and written back by the
+// program: the write ends with 1 and the unit holds what it held, so the document takes every value the
+// unit serves.
+TEST_P(ProgramWrite, ItsOwnMemoryReadAndSavedAsADocumentWritesBackAsItWas)
+{
+  const QStringList simulator = RowSimulator(Row());
+  const QByteArray held = UntouchedMemory(simulator);
+  ASSERT_FALSE(held.isEmpty()) << "kx-devsim saved no memory";
+  RowRig rig(Row());
+  ASSERT_EQ(rig.New(Row()), CreateeepGoOn);
+  ASSERT_GT(rig.Interpret(std::vector<uint8_t>(held.begin(), held.end())), 0);
+  std::string document = rig.SaveXml();
+  // As the program writes the terminals' GPRS mode, by its item's text (see ChangedRow).
+  if (const size_t at = document.find("<GprsEnable>GprsEnable_0<"); at != std::string::npos)
+    document.replace(at, std::strlen("<GprsEnable>GprsEnable_0"), "<GprsEnable>Data call (CSD)");
+  const UnattendedWrite w = WriteUnattended(simulator, document, "read.xml", "cs_CZ.UTF-8", 120000);
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
+  EXPECT_EQ(HeldSettings(Row(), w.memory), HeldSettings(Row(), held));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
 
