@@ -47,11 +47,20 @@ std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
   case Kind::OldHeader:
     return line("EepOldHeader", "Délka hlavičky (bajty 0 a 1 souboru) je %1 bajtů; program čte jen hlavičku o %2 "
                                 "bajtech, která udává délku nastavení.");
-  case Kind::Layout:
-    return fault.found >= 0 ? line("EepLayoutLength", "Nastavení v souboru končí na bajtu %1, hlavička (bajty 10 až 13 "
-                                                      "od začátku souboru) jich udává %2.")
-                            : line("EepLayout", "Nastavení v souboru (%2 bajtů podle hlavičky) nelze přečíst jako "
-                                                "nastavení tohoto typu zařízení.");
+  case Kind::Layout: {
+    std::string text = fault.found >= 0 ? line("EepLayoutLength", "Nastavení v souboru končí na bajtu %1, hlavička "
+                                                                  "(bajty 10 až 13 od začátku souboru) jich udává %2.")
+                                        : line("EepLayout", "Nastavení v souboru (%2 bajtů podle hlavičky) nelze přečíst "
+                                                            "jako nastavení tohoto typu zařízení.");
+    // The word that points where its group cannot lie, so the user finds what to mend.
+    if (fault.word >= 0) {
+      text += '\n';
+      text += FormatArgs(texts("EepAddressWord", "Adresní slovo na bajtu %1 nastavení (bajt %2 souboru) ukazuje na "
+                                                 "bajt %3, kde skupina jeho druhu ležet nemůže."),
+                         {std::to_string(fault.word), std::to_string(fault.wordInFile), std::to_string(fault.address)});
+    }
+    return text;
+  }
   case Kind::None: break;
   }
   return {};

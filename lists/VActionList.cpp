@@ -72,6 +72,7 @@ int VActionList2EepRef::Measure(VConfigByteArray& image, int position, int sourc
     return 0;
   }
   Address = image.GetByte(source, position + 2) | image.GetByte(source, position + 3) << 8;
+  At = position + 2;
   return Address ? 6 : 0;
 }
 
@@ -79,6 +80,7 @@ bool VActionList2EepRef::Read(VConfigByteArray& image, int& position, int)
 {
   if (ShowingWord(image, position) != List.EventCode_) return false;
   Address = ShowingWord(image, position + 2);
+  At = position + 2;
   if (Address) {
     position += 6;
     MarkChanged(LayoutChanged);
@@ -131,6 +133,7 @@ int VActionList2EepBody::Measure(VConfigByteArray& image, int position, int sour
 {
   const int address = List.Ref->GetAddress();
   if (!VESAddr::IsSet(address)) return 0;
+  image.NoteMeasuredPlace(*List.Ref, address, position);
   int result = address - position;
   if (!image.HasByte(source, address) || !image.HasByte(source, address + 1)) {
     image.FlagFault(missing);
@@ -168,6 +171,10 @@ bool VActionList2EepBody::Read(VConfigByteArray& image, int& position, int)
     MarkChanged(true);
     return false;
   }
+  // Events whose lists are alike may point at one body in the device's memory.
+  static const std::string kShared = "actionList";
+  bool missing = false;
+  if (!image.MayPlace(*l.Ref, kShared, address, Measure(image, address, eeSourceShowing, missing), position)) return true;
   position = address;
   const int entries = image.GetShowingByte(position);
   l.Flags = image.GetShowingByte(position + 1);

@@ -53,6 +53,15 @@ void VGlobalUserPart2Eep::SetAddress(int address)
   if (AddrWord->setClientAddress(address, true)) MarkChanged(true);
 }
 
+bool VGlobalUserPart2Eep::OutOfPlace(VConfigByteArray& image, int position)
+{
+  // Each part once: a word into the address table or another part would give this kind the
+  // bytes of another.
+  const int address = AddrWord->GetAddress();
+  bool missing = false;
+  return !image.MayPlace(*AddrWord, {}, address, Measure(image, address, eeSourceShowing, missing), position);
+}
+
 bool VGlobalUserPart2Eep::Absent() const
 {
   const int a = AddrWord->GetAddress();
@@ -77,6 +86,7 @@ int VGlobalUserList2Eep::Measure(VConfigByteArray& image, int position, int sour
 {
   if (Absent()) return 0;
   const int address = AddrWord->GetAddress();
+  image.NoteMeasuredPlace(*AddrWord, address, position);
   if (missing && address < position) return 0;
   int p = address;
   for (;;) {
@@ -96,6 +106,7 @@ int VGlobalUserList2Eep::Measure(VConfigByteArray& image, int position, int sour
 bool VGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int length)
 {
   if (Absent()) return false;
+  if (OutOfPlace(image, position)) return true;
   Table.Users.clear();
   Table.LoadedPlaces = {};
   const int end = image.GetImageLength();
@@ -146,6 +157,7 @@ int VGlobalUserXXX2Eep::Measure(VConfigByteArray& image, int position, int sourc
 {
   if (Absent()) return 0;
   const int address = AddrWord->GetAddress();
+  image.NoteMeasuredPlace(*AddrWord, address, position);
   if (missing && address < position) return 0;
   int p = address;
   for (;;) {
@@ -164,6 +176,7 @@ int VGlobalUserXXX2Eep::Measure(VConfigByteArray& image, int position, int sourc
 bool VGlobalUserXXX2Eep::Read(VConfigByteArray& image, int& position, int length)
 {
   if (Absent()) return false;
+  if (OutOfPlace(image, position)) return true;
   int p = AddrWord->GetAddress();
   const int end = image.GetImageLength();
   for (int i = 0; p < end; ++i) {

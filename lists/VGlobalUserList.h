@@ -36,6 +36,8 @@ public:
 
 protected:
   bool Absent() const;
+  // True, the word kept to be named, when the part may not lie where its word points.
+  bool OutOfPlace(VConfigByteArray& image, int position);
   VGlobalUserList& Table;
   std::unique_ptr<VESAddrWordLH> AddrWord;
 };

@@ -108,6 +108,7 @@ int VPhoneList2Eep::Measure(VConfigByteArray& image, int position, int source, b
 {
   const int address = AddrWord->GetAddress();
   if (!VESAddr::IsSet(address)) return 0;
+  image.NoteMeasuredPlace(*AddrWord, address, position);
   bool inNumber = false;
   for (int p = address;; ++p) {
     if (!image.HasByte(source, p)) {
@@ -125,7 +126,10 @@ bool VPhoneList2Eep::Read(VConfigByteArray& image, int& position, int length)
   List.AcceptedItems.clear();
   const int address = AddrWord->GetAddress();
   // A list over the area before it (a damaged address) would take that area's bytes as numbers.
-  if (VESAddr::IsSet(address) && address < position) return true;
+  bool missing = false;
+  if (VESAddr::IsSet(address) &&
+      !image.MayPlace(*AddrWord, {}, address, Measure(image, address, eeSourceShowing, missing), position))
+    return true;
   if (VESAddr::IsSet(address)) {
     position = address;
     const int end = image.GetImageLength();

@@ -137,14 +137,29 @@ public:
     enum class Kind { None, HeaderShort, LengthBeyond, DataShort, OldHeader, Layout } kind = Kind::None;
     int64_t found = 0;   // what the file has or says
     int64_t wanted = 0;  // what it would need
+    // A layout refused for an address word: the word's byte in the settings and in the file, and
+    // where it points; -1 when no word was refused.
+    int64_t word = -1, wordInFile = -1, address = -1;
   };
   const EepFault& LastEepFault() const { return LastEepFault_; }
   bool SaveEepFile(QIODevice& file);
 
   bool ChecksumWarning = false;
-  // Where the groups placed by an address word began, in the interpretation under way: records of a
-  // device may point at one group together, so a word pointing back at such a start is no damage.
-  std::vector<int> GroupStartsRead;
+  // Whether the part an address word places (a group, a pool, a list) may be read at address, length
+  // bytes, when the walk has come to position: within the used length, and not over what the walk
+  // has read already (the header, the address tables, the groups before), unless a part of the same
+  // share kind began exactly there (records of a kind whose device keeps one text for several of
+  // them; empty: a part never shared). A refused word is kept to be named.
+  bool MayPlace(const VESAddr& word, const std::string& shareKind, int address, int length, int position);
+  struct RefusedWord {
+    int word = -1;     // the word's byte in the image; -1: none refused
+    int address = -1;  // where it points
+  };
+  const RefusedWord& LastRefusedWord() const { return RefusedWord_; }
+  // An addressed part measured at its turn in an interpretation: the first word that points before
+  // the running position or past the used length is kept, to be named when the measure fails before
+  // any part is read.
+  void NoteMeasuredPlace(const VESAddr& word, int address, int position);
   // Groups whose address word reads as erased (0xFFFF) and groups placed, in the interpretation under
   // way: a memory never written holds only erased words, but one erased among placed ones is a damaged
   // word, whose group's settings would be taken as blank.
@@ -176,4 +191,19 @@ private:
   std::unique_ptr<VConfigByteArray_EEPROMid_> Identity_;
   std::unique_ptr<VEepSettingGroup> Root_;
   EepFault LastEepFault_;
+  // The parts placed by address words in the interpretation under way: where each began, its share kind.
+  struct PlacedPart {
+    int from;
+    std::string kind;
+  };
+  std::vector<PlacedPart> PartsPlaced_;
+  // Parts placed past the running position (a gap before them), with where the walk was: a part
+  // refused later inside that gap or the part is refused for the word that jumped.
+  struct Jump {
+    int from;
+    RefusedWord word;
+  };
+  std::vector<Jump> Jumps_;
+  RefusedWord RefusedWord_, MeasuredAstray_;
+  bool Interpreting_ = false;
 };

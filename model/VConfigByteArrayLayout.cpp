@@ -66,24 +66,30 @@ bool WriteExactly(QIODevice& file, const char* data, qint64 size) { return file.
 int VConfigByteArray::Interpret(ImageOrigin origin)
 {
   VSettingTop* settings = SettingsRoot();
+  PartsPlaced_.clear();
+  Jumps_.clear();
+  RefusedWord_ = MeasuredAstray_ = {};
+  FlagGuard interpreting(Interpreting_, true);
   bool missing = false;
   Root_->Measure(*this, 0, eeSourceShowing, missing);
   missing = false;
+  MeasuredAstray_ = {};
   const int length = Root_->Measure(*this, 0, eeSourceShowing, missing);
   // A file's load says why it failed in its one box, once the configuration held before is back.
   const bool boxed = origin != ImageOrigin::File;
   if (missing) {
+    RefusedWord_ = MeasuredAstray_;
     if (boxed) ErrorReadingBox("Chyba při Interpretaci nastavení zařízení");
     if (settings) settings->RequestRevert();
     return -1;
   }
   ChecksumWarning = false;
-  GroupStartsRead.clear();
   ErasedGroupWordsRead = PlacedGroupWordsRead = 0;
   int position = 0;
   const bool error = Root_->Read(*this, position, length) || (ErasedGroupWordsRead > 0 && PlacedGroupWordsRead > 0);
   int result;
   if (error || position != length) {
+    if (RefusedWord_.word < 0) RefusedWord_ = MeasuredAstray_;
     if (boxed) ErrorReadingBox("Chyba při interpretaci nastavení zařízení");
     if (settings) settings->RequestRevert();
     result = -1;
@@ -104,6 +110,40 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   if (IUniModule* c = GetModelServices().controller)
     if (IPluggedMemoryMap* module = c->CurrentModule()) module->AfterBuild();
   return result;
+}
+
+bool VConfigByteArray::MayPlace(const VESAddr& word, const std::string& shareKind, int address, int length,
+                                int position)
+{
+  bool may = address >= 0 && address + std::max(length, 0) <= UsedLength;
+  // A part of no bytes reads nothing, wherever it is said to lie.
+  if (may && address < position && length > 0)
+    may = !shareKind.empty() && std::any_of(PartsPlaced_.begin(), PartsPlaced_.end(), [&](const PlacedPart& p) {
+            return p.from == address && p.kind == shareKind;
+          });
+  if (!may) {
+    RefusedWord refused{word.WordAt(), address};
+    // The program lays every part out where the one before ends: a part met inside the bytes a part
+    // placed past a gap took is there as it should be, and the word that jumped is the damaged one.
+    for (auto j = Jumps_.rbegin(); j != Jumps_.rend() && address >= 0 && address < position; ++j)
+      if (j->from <= address) {
+        refused = j->word;
+        break;
+      }
+    if (RefusedWord_.word < 0) RefusedWord_ = refused;
+    return false;
+  }
+  if (length > 0) {
+    PartsPlaced_.push_back({address, shareKind});
+    if (address > position) Jumps_.push_back({position, {word.WordAt(), address}});
+  }
+  return true;
+}
+
+void VConfigByteArray::NoteMeasuredPlace(const VESAddr& word, int address, int position)
+{
+  if (Interpreting_ && MeasuredAstray_.word < 0 && (address < position || address > UsedLength))
+    MeasuredAstray_ = {word.WordAt(), address};
 }
 
 bool VConfigByteArray::mirror2Showing()
@@ -278,7 +318,15 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   if (interpreted != ImageLength) {
     if (header.LengthWord < VConfigByteArray_EEPROMid_::StoredSize)
       return fault(Kind::OldHeader, header.LengthWord, VConfigByteArray_EEPROMid_::StoredSize);
-    return fault(Kind::Layout, interpreted, length);
+    fault(Kind::Layout, interpreted, length);
+    // A word that put its part astray may leave a measure that ends early, read without a fault.
+    const RefusedWord& word = RefusedWord_.word >= 0 ? RefusedWord_ : MeasuredAstray_;
+    if (word.word >= 0) {
+      LastEepFault_.word = word.word;
+      LastEepFault_.wordInFile = 2 + int64_t(header.LengthWord) + word.word;
+      LastEepFault_.address = word.address;
+    }
+    return false;
   }
   UpdateSizeLabels();
   return true;

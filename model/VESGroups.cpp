@@ -21,19 +21,15 @@ uint16_t ShowingCrc(const VConfigByteArray& image, int from, int to)
 }
 
 // A group placed by an address word reads where the word says: a damaged word, or a damaged length
-// in the group before, would give it bytes of that area (the running position is where it ends) or
-// of none. A start an earlier word gave is a group several records share. `extra`: bytes the group
-// owns after its children.
-bool OutOfPlace(VConfigByteArray& image, VEepSettingGroup& group, int address, int position, int extra = 0)
+// in the group before, would give it bytes of another area or of none. `extra`: bytes the group owns
+// after its children.
+bool OutOfPlace(VConfigByteArray& image, VEepSettingGroup& group, const VESAddr& word, const std::string& shareKind,
+                int position, int extra = 0)
 {
+  const int address = word.GetAddress();
   bool missing = false;
   const int length = group.VEepSettingGroup::Measure(image, address, eeSourceShowing, missing) + extra;
-  if (length <= 0) return false;
-  if (address + length > image.GetUsedLength()) return true;
-  const auto& starts = image.GroupStartsRead;
-  if (address < position && std::find(starts.begin(), starts.end(), address) == starts.end()) return true;
-  image.GroupStartsRead.push_back(address);
-  return false;
+  return !image.MayPlace(word, shareKind, address, length, position);
 }
 
 } // namespace
@@ -139,6 +135,7 @@ int VESGDakGroup::Measure(VConfigByteArray& image, int position, int source, boo
 {
   const int a = AddressWord->GetAddress();
   if (!IsPlaced(a)) return 0;
+  image.NoteMeasuredPlace(*AddressWord, a, position);
   const int d = a - position;
   if (missing && d < 0) return 0;
   return d + VEepSettingGroup::Measure(image, a, source, missing);
@@ -152,7 +149,7 @@ bool VESGDakGroup::Read(VConfigByteArray& image, int& position, int length)
     return false;
   }
   ++image.PlacedGroupWordsRead;
-  if (OutOfPlace(image, *this, a, position)) return true;
+  if (OutOfPlace(image, *this, *AddressWord, ShareKind, position)) return true;
   int copy = a;
   const bool error = VEepSettingGroup::Read(image, copy, position + length - a);
   if (copy > position) position = copy;
@@ -179,14 +176,15 @@ bool VESG8Group::Write(VConfigByteArray& image, int& position, bool measureOnly)
   return true;
 }
 
-int VESG8Group::Measure(VConfigByteArray& image, int, int source, bool& missing)
+int VESG8Group::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
+  image.NoteMeasuredPlace(*StartAddressWord, StartAddressWord->GetAddress(), position);
   return VEepSettingGroup::Measure(image, StartAddressWord->GetAddress(), source, missing) + TrailingZeros;
 }
 
 bool VESG8Group::Read(VConfigByteArray& image, int& position, int length)
 {
-  if (OutOfPlace(image, *this, StartAddressWord->GetAddress(), position, TrailingZeros)) return true;
+  if (OutOfPlace(image, *this, *StartAddressWord, {}, position, TrailingZeros)) return true;
   position = StartAddressWord->GetAddress();
   const bool error = VEepSettingGroup::Read(image, position, length);
   position += TrailingZeros;

@@ -33,6 +33,9 @@ public:
 
   virtual VESAddrWordLH* GetAddressSetting() { return AddressWord.get(); }
   virtual void SetAddress(int address);
+  // Groups of one share kind (the texts of records of one kind) may be one group in the device's
+  // memory, several words pointing at it; empty: the group is never shared.
+  std::string ShareKind;
 
 private:
   std::unique_ptr<VESAddrWordLH> AddressWord;

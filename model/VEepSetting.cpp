@@ -181,15 +181,19 @@ bool VESAddrWordLH::Write(VConfigByteArray& image, int& position, bool measureOn
 
 int VESAddrWordLH::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (image.HasByte(source, position) && image.HasByte(source, position + 1))
+  if (image.HasByte(source, position) && image.HasByte(source, position + 1)) {
     Address = image.GetByte(source, position) + 256 * image.GetByte(source, position + 1);
-  else image.FlagFault(missing);
+    At = position;
+  } else {
+    image.FlagFault(missing);
+  }
   return 2;
 }
 
 bool VESAddrWordLH::Read(VConfigByteArray& image, int& position, int)
 {
   Address = image.GetShowingByte(position) + 256 * image.GetShowingByte(position + 1);
+  At = position;
   position += 2;
   MarkChanged(false);
   return false;

@@ -115,9 +115,12 @@ public:
   virtual bool setClientAddress(int newAddress, bool force);
   virtual int GetAddress() const { return Address; }
   static bool IsSet(int address) { return address != 0 && address != NotSet; }
+  // The word's byte in the image, as it was last measured or read there; -1 before.
+  int WordAt() const { return At; }
 
 protected:
   int Address = NotSet;
+  int At = -1;
 };
 
 // A 16-bit address, low byte first.

@@ -248,6 +248,8 @@ VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputF
   const int code = form.code < 0 ? j : form.code;
   auto strings = std::make_unique<VESGDakGroup>((ordinary ? std::string("din-strings") : form.specialStrings) +
                                                 std::to_string(j));
+  // Inputs of one kind may share their texts in the device's memory.
+  strings->ShareKind = ordinary ? std::string("din-strings") : form.specialStrings;
   auto input = std::make_unique<VA4DigInput>(code, *strings);
   VA4DigInput& in = *input;
   VZelXmlNode* element =
@@ -300,6 +302,7 @@ VA4DigOutput& BuildDigitalOutput(VPluggedMemoryMap& module, int i, const DigOutp
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
   auto strings = std::make_unique<VESGDakGroup>("dout-strings" + std::to_string(i));
+  strings->ShareKind = "dout-strings";
   auto output = std::make_unique<VA4DigOutput>(i, *strings);
   VA4DigOutput& out = *output;
   out.Caption = "DOut" + std::to_string(i + 1);
@@ -370,6 +373,7 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
   VZelXmlNode* element = inputs.AddChild("AnalogInput " + NamedAttribute("name", form.xmlName));
   auto& number = Own(module, std::make_unique<VESFixedByte>(uint8_t(n)));
   auto& strings = Own(module, std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n)));
+  strings.ShareKind = "ain-strings";
   auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
   auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
   auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());

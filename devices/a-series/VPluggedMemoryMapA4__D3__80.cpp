@@ -323,6 +323,7 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogOutputs()
     VZelXmlNode* element = B->analogOutputs->AddChild("AnalogOutput " + Quoted("name", i + 1));
     auto number = std::make_unique<VESFixedByte>(uint8_t(i));
     auto strings = std::make_unique<VESGDakGroup>("aout-strings" + std::to_string(i));
+    strings->ShareKind = "aout-strings";
     auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
     name.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, kOutputForbidden, true});
     strings->addSubSetting(name.GetEep());

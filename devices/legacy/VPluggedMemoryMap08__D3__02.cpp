@@ -45,10 +45,12 @@ bool Kx4xTemperatureFromText(const std::string& text, uint8_t& value)
 
 std::string Kx4xNumberText(uint8_t value) { return std::to_string(value); }
 
+// Any byte, as a read of the device or its .eep takes it: a new unit holds 0, and a file saved after
+// reading it must write the unit back as it was.
 bool Kx4xPulseFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
-  if (!Kx4xNumber(text, 1, 255, v)) return false;
+  if (!Kx4xNumber(text, 0, 255, v)) return false;
   value = uint8_t(v);
   return true;
 }

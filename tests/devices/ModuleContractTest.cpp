@@ -358,6 +358,96 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressErasedIsRefusedOrTold)
   }
 }
 
+// Every address word of a layout that points somewhere, with the start of the table that holds it:
+// the groups' and arrays' words, the user table's, the phone lists' and the action lists'.
+void PlacedWords(VEepSettingGroup& group, const std::vector<uint8_t>& image, std::map<int, int>& words)
+{
+  int table = -1;
+  std::vector<int> own;
+  for (VEepSetting* child : group.Children()) {
+    if (auto* inner = dynamic_cast<VEepSettingGroup*>(child)) {
+      if (inner->Enabled) PlacedWords(*inner, image, words);
+      continue;
+    }
+    const auto* word = dynamic_cast<const VESAddr*>(child);
+    if (!word || word->WordAt() < 0 || size_t(word->WordAt()) + 2 > image.size()) continue;
+    const int value = Word(image, size_t(word->WordAt()));
+    if (value == 0 || value == 0xFFFF) continue;
+    table = table < 0 ? word->WordAt() : std::min(table, word->WordAt());
+    own.push_back(word->WordAt());
+  }
+  for (const int w : own) words[w] = table;
+}
+
+// Each address word in turn pointed at 0, at the start of its own table and into the header, the file's
+// check sums made again as a tool that wrote the word would: the load refuses the file (naming the word
+// where the layout lets it, below), or gives the image of the good file. Never does a group, a user table part or a list take the
+// bytes of the address table, the header or a group of another kind.
+TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNameOrLoadsAsTheGoodFile)
+{
+  RowRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const std::string file = rig.SaveEep();
+  const std::vector<uint8_t> good = rig.Image();
+  const std::vector<uint8_t> bytes(file.begin(), file.end());
+  const size_t data = 2 + size_t(Word(bytes, 0));
+  RowRig back(Row());
+  ASSERT_TRUE(back.LoadEep(file));
+  VConfigByteArray& held = back.controller->GetImage();
+  const AddressedGroupWalk walk(held);
+  const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+  std::map<int, int> placed;
+  PlacedWords(held.Root(), saved, placed);
+  ASSERT_FALSE(placed.empty()) << "no address word found";
+  // Every word of a layout of up to 32 (the older layouts' tables); 32 spread over a larger one, the
+  // first and the last among them, so the row's entry stays cheap.
+  std::vector<std::pair<int, int>> all(placed.begin(), placed.end()), words;
+  const size_t count = std::min<size_t>(all.size(), 32);
+  for (size_t k = 0; k < count; ++k) words.push_back(all[count == 1 ? 0 : k * (all.size() - 1) / (count - 1)]);
+  const int header = held.HeaderLength / 2;
+  auto fresh = std::make_unique<RowRig>(Row());
+  int refused = 0;
+  std::vector<int> misnamed;
+  for (const auto& [word, table] : words) {
+    std::set<int> targets{0, table, header};
+    targets.erase(Word(saved, size_t(word)));
+    for (const int target : targets) {
+      std::vector<uint8_t> image = saved;
+      image[size_t(word)] = uint8_t(target);
+      image[size_t(word) + 1] = uint8_t(target >> 8);
+      walk.Resum(image);
+      std::string bad = file.substr(0, data);
+      bad.append(image.begin(), image.end());
+      const std::string where = "the word at " + std::to_string(word) + " pointed at " + std::to_string(target);
+      if (fresh->LoadEep(bad)) {
+        EXPECT_EQ(fresh->Image(), good) << where;
+        fresh = std::make_unique<RowRig>(Row());
+        continue;
+      }
+      ++refused;
+      const VConfigByteArray::EepFault& fault = fresh->controller->GetImage().LastEepFault();
+      EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
+      if (fault.word != word || fault.address != target) {
+        misnamed.push_back(word);
+        continue;
+      }
+      EXPECT_EQ(fault.wordInFile, int64_t(data) + word) << where;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  // The analog units, their terminals, the 01-DA and the first A0-D3-02 name every word they refuse.
+  // The others may leave the measure of the whole layout short, so the file is refused by its length
+  // before any part is read, or meet the damage first at the part after the damaged one.
+  static const std::set<std::string> kNamed = {"19__D3__82",    "23__D3__82",    "30__D3__82",   "31__D3__82",
+                                               "A2__D3__80_v1", "A3__D3__80_v1", "01DA0_123_01", "A0__D3__02"};
+  if (kNamed.count(GetParam().module->name)) {
+    EXPECT_TRUE(misnamed.empty()) << misnamed.size() << " refusals do not name their word, the first at "
+                                  << misnamed.front();
+  }
+}
+
 // The name each row proposes: the station name without what no file name may hold, else the model's.
 TEST(ModuleTable, EveryRowProposesTheStationNameElseItsModel)
 {
@@ -501,6 +591,27 @@ TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsI
   WriteAndCheck(files.document, "row.xml", files);
 }
 
+// What kx-devsim's new unit holds, read by the row's module, saved as a document and written back by the
+// program: the write ends with 1 and the unit holds what it held, so the document takes every value the
+// unit serves.
+TEST_P(ProgramWrite, ItsOwnMemoryReadAndSavedAsADocumentWritesBackAsItWas)
+{
+  const QStringList simulator = RowSimulator(Row());
+  const QByteArray held = UntouchedMemory(simulator);
+  ASSERT_FALSE(held.isEmpty()) << "kx-devsim saved no memory";
+  RowRig rig(Row());
+  ASSERT_EQ(rig.New(Row()), CreateeepGoOn);
+  ASSERT_GT(rig.Interpret(std::vector<uint8_t>(held.begin(), held.end())), 0);
+  std::string document = rig.SaveXml();
+  // As the program writes the terminals' GPRS mode, by its item's text (see ChangedRow).
+  if (const size_t at = document.find("<GprsEnable>GprsEnable_0<"); at != std::string::npos)
+    document.replace(at, std::strlen("<GprsEnable>GprsEnable_0"), "<GprsEnable>Data call (CSD)");
+  const UnattendedWrite w = WriteUnattended(simulator, document, "read.xml", "cs_CZ.UTF-8", 120000);
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
+  EXPECT_EQ(HeldSettings(Row(), w.memory), HeldSettings(Row(), held));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
 
@@ -567,6 +678,46 @@ TEST(DamagedEepUnattended, ACheckSumThatDoesNotMatchEndsTwoAndWritesNothing)
     EXPECT_EQ(run.exitCode, ExitFailure) << RowName(*row) << ": " << errors;
     EXPECT_NE(errors.find("changed.eep do not match its check sum"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Nothing was written"), std::string::npos) << errors;
+    EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
+    EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
+  }
+}
+
+// An unattended write of an analog unit's .eep whose user table's names, phones or prefixes word reads 0,
+// where the address table begins, its check byte mended: it ends with 2, names the word, and the unit keeps
+// what it held (it never takes the address table as its users' names, numbers or message prefixes).
+TEST(DamagedEepUnattended, AUserTableWordIntoTheAddressTableEndsTwoNamingIt)
+{
+  struct Case {
+    uint32_t type;
+    VGlobalUserXXX2Eep* (VGlobalUserList::*pool)();
+  };
+  for (const Case& c : {Case{0x19D382, &VGlobalUserList::GetNamesEep}, Case{0x19D382, &VGlobalUserList::GetPhonesEep},
+                        Case{0x23D382, &VGlobalUserList::GetPrefixesEep}}) {
+    const std::vector<TableRow> rows = TableRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TableRow& r) { return r.row.type == c.type && r.row.version == 0x0300; });
+    ASSERT_NE(row, rows.end());
+    const std::string good = ChangedRow(row->row).eep;
+    RowRig rig(row->row);
+    ASSERT_TRUE(rig.LoadEep(good)) << RowName(*row);
+    auto* unit = dynamic_cast<VAnalogUnitMap*>(&rig.Current());
+    ASSERT_TRUE(unit && unit->Unit.Users) << RowName(*row);
+    const int word = (unit->Unit.Users->*c.pool)()->GetAddrWord()->WordAt();
+    ASSERT_GE(word, 0);
+    std::vector<uint8_t> bytes(good.begin(), good.end());
+    const size_t data = 2 + size_t(Word(bytes, 0));
+    std::vector<uint8_t> image(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+    image[size_t(word)] = image[size_t(word) + 1] = 0;
+    AddressedGroupWalk(rig.controller->GetImage()).Resum(image);
+    std::string file = good.substr(0, data);
+    file.append(image.begin(), image.end());
+    const QStringList simulator = RowSimulator(row->row);
+    const UnattendedWrite run = WriteUnattended(simulator, file, "damaged.eep", "en_US.UTF-8");
+    const std::string errors = run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, ExitFailure) << RowName(*row) << ": " << errors;
+    EXPECT_NE(errors.find("The address word at byte " + std::to_string(word) + " of the settings"), std::string::npos)
+        << errors;
     EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
     EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
   }

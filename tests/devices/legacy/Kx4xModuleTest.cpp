@@ -398,7 +398,7 @@ TEST(Kx4xXml, OutOfRangeValuesKeepTheSettingAndLoadTheRest)
   Kx4xRig rig;
   std::string xml = ChangedKx4xXml(rig, KX4X::Type08);
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"<PulseLength>25</PulseLength>", "<PulseLength>0</PulseLength>"},
+           {"<PulseLength>25</PulseLength>", "<PulseLength>256</PulseLength>"},
            {"<BoundLow>-20</BoundLow>", "<BoundLow>-56</BoundLow>"},
            {"<Source>G5</Source>", "<Source>X</Source>"}})
     xml.replace(xml.find(from), from.size(), to);
@@ -409,6 +409,21 @@ TEST(Kx4xXml, OutOfRangeValuesKeepTheSettingAndLoadTheRest)
   EXPECT_EQ(second.S().Services[0].Source->GetValue(), 0);
   EXPECT_EQ(second.S().TempHigh->GetValue(), 45);
   EXPECT_EQ(second.S().CreditAfter->GetValue(), 5);
+}
+
+// The pulse length a new unit holds, 0, is taken from a file as from the unit or its .eep, so a file
+// saved after a read writes the unit back as it was.
+TEST(Kx4xXml, APulseLengthOfZeroLoadsAsTheUnitHoldsIt)
+{
+  Kx4xRig rig;
+  std::string xml = ChangedKx4xXml(rig, KX4X::Type08);
+  const std::string from = "<PulseLength>25</PulseLength>";
+  ASSERT_NE(xml.find(from), std::string::npos);
+  xml.replace(xml.find(from), from.size(), "<PulseLength>0</PulseLength>");
+  Kx4xRig second;
+  ASSERT_TRUE(second.LoadXml(xml));
+  EXPECT_EQ(second.S().PulseLength->GetValue(), 0);
+  EXPECT_TRUE(second.controller->LoadProblems().empty());
 }
 
 // Forms of a value that another installation's file may hold: a redirection's input as its number,
