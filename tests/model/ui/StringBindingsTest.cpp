@@ -180,8 +180,8 @@ TEST_F(StringBindingsTest, PhoneNumberEdits)
   open.MakeDependant<VSVBA_TelNumOpen2TEdit>(e2);
   root.RequestAccept();
   EXPECT_EQ(e1->text(), "");
-  e1->setText("+42");
-  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x6E\xDB\0", 4));
+  e1->setText("+46");
+  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x6E\x9B\0", 4));
   e2->setText("+123");
   EXPECT_EQ(open.GetBytes(), std::string("039121F3\0", 9));
   e1->setText("12a");
