@@ -29,6 +29,10 @@ std::string DialRefusal(const std::string& given, bool commandLine, std::string&
                                                           "k volání; nic nebylo vytočeno."),
                       {quoted});
   }
+  if (const PhoneFaultReason why = PhoneFaultReasonOf(fault); *why.key) {
+    return FormatArgs(VUniModule::Text("DialRefused", "Číslo %1 nelze vytočit: %2. Nic nebylo vytočeno."),
+                      {quoted, VUniModule::Text(why.key, why.textUtf8)});
+  }
   const std::string text =
       commandLine ? VUniModule::Text("PhoneUndialable",
                                      "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2. Zadejte je bez nich.")

@@ -12,6 +12,7 @@
 #include "model/DeviceTextNotes.h"
 #include "model/LoadChanges.h"
 #include "model/VConfigByteArray.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/VSetting.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelFormat.h"
@@ -392,12 +393,17 @@ namespace {
 
 std::string RefusalText(TLoadProblem::TReason reason)
 {
+  // A phone number says why it is none to call, as the typed ways say it.
+  if (const PhoneFaultReason why = PhoneFaultReasonOf(PhoneFaultOfReason(reason)); *why.key) {
+    return FormatArgs(VUniModule::Text("LoadProblemPhone", "%1, platí výchozí"),
+                      {VUniModule::Text(why.key, why.textUtf8)});
+  }
   switch (reason) {
   case TLoadProblem::lrDigitsOnly:
     return VUniModule::Text("LoadProblemDigitsOnly", "pole bere jen číslice, platí výchozí");
   case TLoadProblem::lrPastPlaces:
     return VUniModule::Text("LoadProblemPastPlaces", "číslo za místy tabulky zařízení, uživatel zařazen za ostatní");
-  case TLoadProblem::lrInvalid: break;
+  default: break;
   }
   return VUniModule::Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
 }

@@ -1,5 +1,7 @@
 #include "foundation/PhoneNumberArg.h"
 
+#include "foundation/NationalNumbers.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view s)
@@ -63,6 +65,14 @@ bool IsAssignedCountryCode(std::string_view digits)
   return false;
 }
 
+size_t CountryCodeLength(std::string_view digits)
+{
+  // The codes are prefix-free: at most one of the first one, two or three digits is a code.
+  for (size_t n = 1; n <= 3 && n <= digits.size(); ++n)
+    if (IsAssignedCountryCode(digits.substr(0, n))) return n;
+  return 0;
+}
+
 namespace {
 
 bool IsPhoneSeparator(char ch)
@@ -70,13 +80,55 @@ bool IsPhoneSeparator(char ch)
   return ch == ' ' || ch == '\t' || ch == '-' || ch == '.' || ch == '/' || ch == '(' || ch == ')';
 }
 
-// What comes before is "+" or "00" and a country code: the "(0)" after it is the trunk 0 left out.
-bool AfterCountryCode(std::string_view kept)
+// Blanks that web pages and PDFs put between digit groups: the no-break space (U+00A0), the spaces
+// of U+2000 to U+200A (figure, thin, hair ...), the narrow no-break space (U+202F), the medium
+// mathematical space (U+205F) and the ideographic space (U+3000), in UTF-8; a lone 0xA0 byte after
+// an ASCII one is the no-break space of the Windows code pages. The length of the blank at `at`, 0
+// for none. A zero-width space (U+200B) is no blank: nothing shows that it is there. An interface
+// text carries a character its code page lacks as SUB and four hexadecimal digits (platform/UiText).
+size_t WideBlankLength(std::string_view s, size_t at)
+{
+  if (s[at] == '\x1A' && at + 5 <= s.size()) {
+    const std::string_view unit = s.substr(at + 1, 4);
+    const bool blank = (unit >= "2000" && unit <= "200A") || unit == "202F" || unit == "205F" || unit == "3000";
+    return blank && unit.find_first_not_of("0123456789ABCDEF") == std::string_view::npos ? 5 : 0;
+  }
+  const auto byte = [&](size_t i) { return at + i < s.size() ? uint8_t(s[at + i]) : 0; };
+  if (byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
+  if (byte(0) == 0xA0 && (at == 0 || uint8_t(s[at - 1]) < 0x80)) return 1;
+  if (byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) <= 0x8A || byte(2) == 0xAF) && byte(2) >= 0x80) return 3;
+  if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
+  if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
+  return 0;
+}
+
+// The country code after "+" or "00" at the start of kept, "" for none.
+std::string_view CountryCodeOf(std::string_view kept)
 {
   if (kept.substr(0, 1) == "+") kept.remove_prefix(1);
   else if (kept.substr(0, 2) == "00") kept.remove_prefix(2);
-  else return false;
-  return IsAssignedCountryCode(kept);
+  else return {};
+  return kept.substr(0, CountryCodeLength(kept));
+}
+
+// What comes before is "+" or "00" and a country code that drops its trunk 0 from abroad: the "(0)"
+// after it is that 0, left out. Italy's "+39 (0)6" keeps it: the 0 is dialled from abroad.
+bool AfterCountryCode(std::string_view kept)
+{
+  const std::string_view code = CountryCodeOf(kept);
+  return !code.empty() && kept.size() == code.size() + (kept[0] == '+' ? 1 : 2) && !KeepsLeadingZero(code);
+}
+
+// A "/" after a whole number starts a second one ("777 123 456 / 603 111 222", as cards print a
+// second phone); after an area code it only parts digit groups ("030 / 123 456 78"). No area code
+// has seven digits.
+bool StartsSecondNumber(std::string_view kept)
+{
+  size_t digits = 0;
+  for (const char ch : kept) digits += ch >= '0' && ch <= '9';
+  // The "00" counts as the "+" it becomes, a digit of neither number.
+  if (kept.starts_with("00")) digits -= 2;
+  return digits - CountryCodeOf(kept).size() >= 7;
 }
 
 std::string WithoutPhoneSeparators(std::string_view text)
@@ -85,7 +137,16 @@ std::string WithoutPhoneSeparators(std::string_view text)
   kept.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text.substr(i, 3) == "(0)" && AfterCountryCode(kept)) i += 2;
+    else if (text[i] == '/' && StartsSecondNumber(kept)) kept += '/';
     else if (!IsPhoneSeparator(text[i])) kept += text[i];
+    // A blank is seen where it ends, in what is kept: dropping a separator may join one, and
+    // cleaning twice must change nothing.
+    for (const size_t n : {5, 3, 2, 1}) {
+      if (kept.size() >= n && WideBlankLength(kept, kept.size() - n) == n) {
+        kept.resize(kept.size() - n);
+        break;
+      }
+    }
   }
   return kept;
 }
@@ -111,22 +172,49 @@ std::string NormalisePhoneText(std::string_view text)
 PhoneFault CallNumberFault(std::string_view number, std::string& refused)
 {
   refused.clear();
-  bool digit = false;
+  bool digit = false, second = false, extension = false;
   for (size_t i = 0; i < number.size();) {
     const size_t n = CharacterLength(number, i);
     const std::string_view c = number.substr(i, n);
     const char ch = c[0];
+    // "*" or "#" after a digit: an extension ("#12") or a code for the call answered, not dialled.
+    if (digit && (ch == '*' || ch == '#')) extension = true;
     if (ch >= '0' && ch <= '9') digit = true;
     const bool kept = n == 1 && ((ch >= '0' && ch <= '9') || ch == '*' || ch == '#' || (ch == '+' && i == 0));
+    // A "/" left by NormalisePhoneText parts two numbers.
+    if (n == 1 && ch == '/') second = true;
     // A NUL is a character too: find() of a std::string_view would take it whole.
-    if (!kept && refused.find(std::string(c)) == std::string::npos) refused += c;
+    else if (!kept && refused.find(std::string(c)) == std::string::npos) refused += c;
     i += n;
   }
   if (!refused.empty()) return PhoneFault::Characters;
   if (number.empty()) return PhoneFault::Empty;
-  const size_t first = number[0] == '+' ? 1 : 0;
+  // "00" is the international prefix in the form a modem dials.
+  const size_t first = number[0] == '+' ? 1 : number.size() > 2 && number.starts_with("00") ? 2 : 0;
   if (first < number.size() && (number[first] == '*' || number[first] == '#')) return PhoneFault::ServiceCode;
-  return digit ? PhoneFault::None : PhoneFault::NoDigit;
+  if (second) return PhoneFault::SecondNumber;
+  if (extension) return PhoneFault::Extension;
+  if (!digit) return PhoneFault::NoDigit;
+  if (first > 0 && CountryCodeLength(number.substr(first)) == 0) return PhoneFault::UnknownCountry;
+  return PhoneFault::None;
+}
+
+PhoneFaultReason PhoneFaultReasonOf(PhoneFault fault)
+{
+  switch (fault) {
+  case PhoneFault::NoDigit: return {"PhoneFaultNoDigit", "nemá žádnou číslici"};
+  case PhoneFault::ServiceCode:
+    return {"PhoneFaultServiceCode", "začíná „*“ nebo „#“, je to kód služby sítě, ne číslo k volání"};
+  case PhoneFault::Extension:
+    return {"PhoneFaultExtension", "za číslem je „*“ nebo „#“ s linkou, kterou zařízení nevytočí; zadejte číslo bez ní"};
+  case PhoneFault::SecondNumber:
+    return {"PhoneFaultSecondNumber", "jsou to dvě čísla oddělená „/“; zadejte jen jedno"};
+  case PhoneFault::UnknownCountry: return {"PhoneFaultNoCountry", "za „+“ (nebo „00“) nestojí kód žádné země"};
+  case PhoneFault::None:
+  case PhoneFault::Empty:
+  case PhoneFault::Characters: break;
+  }
+  return {"", ""};
 }
 
 PhoneFault CheckDialNumber(std::string_view typed, std::string& dial, std::string& refused)

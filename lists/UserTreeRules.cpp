@@ -27,6 +27,7 @@ void RotateUp(std::vector<TMostGlobalUser>& users, int a, int b)
     TMostGlobalUser& x = users[size_t(i)];
     TMostGlobalUser& y = users[size_t(i + 1)];
     std::swap(x.Phone, y.Phone);
+    std::swap(x.RefusedPhone, y.RefusedPhone);
     std::swap(x.Name, y.Name);
     std::swap(x.Prefix, y.Prefix);
     std::swap(x.Code, y.Code);
@@ -42,6 +43,7 @@ void RotateDown(std::vector<TMostGlobalUser>& users, int a, int b)
     TMostGlobalUser& x = users[size_t(i)];
     TMostGlobalUser& y = users[size_t(i - 1)];
     std::swap(x.Phone, y.Phone);
+    std::swap(x.RefusedPhone, y.RefusedPhone);
     std::swap(x.Name, y.Name);
     std::swap(x.Prefix, y.Prefix);
     std::swap(x.Code, y.Code);
@@ -160,7 +162,8 @@ TCellMark StoredCellMark(const TMostGlobalUser& user, int column)
 {
   bool changed = false;
   switch (column) {
-  case ucPhone: return PhoneEncodingFails(user.Phone, nullptr) ? TCellMark::Error : TCellMark::Normal;
+  case ucPhone:
+    return !user.RefusedPhone.empty() || PhoneEncodingFails(user.Phone, nullptr) ? TCellMark::Error : TCellMark::Normal;
   case ucName:
     FilterUserText(user.Name, VMostGlobalUserList::MaxTextLength, changed);
     return changed ? TCellMark::Error : TCellMark::Normal;
@@ -179,7 +182,7 @@ TCellMark StoredCellMark(const TMostGlobalUser& user, int column)
 std::string UserCellText(const TMostGlobalUser& user, int column)
 {
   switch (column) {
-  case ucPhone: return user.Phone;
+  case ucPhone: return user.RefusedPhone.empty() ? user.Phone : user.RefusedPhone;
   case ucName: return user.Name;
   case ucCode: return user.Code;
   case ucPrefix: return user.Prefix;
@@ -195,8 +198,10 @@ bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text)
   case ucPhone: {
     bool error = false;
     const std::string bytes = EncodePhonePdu(text, error);
-    // Nothing of a number that cannot be coded is taken: the accepted one holds meanwhile.
+    // Nothing of a number that cannot be coded is taken: the accepted one holds meanwhile, and the
+    // cell keeps the text red until a number is taken.
     user.Phone = error ? user.AcceptedPhone : DecodePhonePdu(bytes);
+    user.RefusedPhone = error && !text.empty() ? text : std::string();
     return true;
   }
   case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed); return true;

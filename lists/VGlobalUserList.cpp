@@ -403,6 +403,11 @@ void VGlobalUserList::LoadUser(IXmlElement& e, TGlobalUser& u, bool& tooLong) co
     // Never a "?" for a character the device's code page lacks: a letter becomes its plain letter,
     // reported; a character without one keeps the default, reported.
     if (!found) continue;
+    // A number is judged in UTF-8 (LoadedPhoneListText): a blank from a web page is a blank.
+    if (k == PhoneKind) {
+      u.Accepted[size_t(k)] = e.GetAttributeUtf8(KindNames[k]);
+      continue;
+    }
     if (!e.AttributeReadsWhole(KindNames[k])) {
       ReportLoadProblem(TLoadProblem::lpValue, where[k], e.GetAttributeUtf8(KindNames[k]));
       u.Accepted[size_t(k)].clear();
@@ -425,6 +430,10 @@ void VGlobalUserList::LoadUser(IXmlElement& e, TGlobalUser& u, bool& tooLong) co
       first[size_t(k)] = field;
       ReportUnplaced(*field, {}, {});
       where[k] = field->Path();
+      if (k == PhoneKind) {
+        u.Accepted[size_t(k)] = field->GetTextUtf8();
+        continue;
+      }
       const bool whole = field->TextReadsWhole();
       if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetTextUtf8());
       else ReportFoldedLetters(where[k], field->GetTextUtf8(), field->FoldedLetters());

@@ -515,6 +515,15 @@ void VMostGlobalUserList::ForgetUserInSubsets(int index)
       DropDeletedUser(*members, index);
 }
 
+bool VMostGlobalUserList::RevertAndShow()
+{
+  // Only a revert the user asks for takes back a refused number; the rounds that put an unchanged
+  // table back leave it red for Write to name.
+  bool changed = false;
+  for (TMostGlobalUser& u : Users_) changed |= SetIfDiffers(u.RefusedPhone, std::string());
+  return VSetting::RevertAndShow() || changed;
+}
+
 bool VMostGlobalUserList::Revert()
 {
   bool changed = false;
@@ -547,7 +556,7 @@ bool VMostGlobalUserList::LoadUser(VZelXmlNode& e, int ordinal, TMostGlobalUser&
     u.AcceptedRights[size_t(g)] = u.Rights[size_t(g)];
   }
   u.Name = LoadedUserText(e, "name");
-  u.Phone = LoadedPhoneText(LoadedUserText(e, "phone"), e.GetPath() + "/@phone");
+  u.Phone = LoadedPhoneText(e.GetAttributeUtf8("phone"), e.GetPath() + "/@phone");
   u.Prefix = LoadedUserText(e, "prefix");
   u.Code = LoadedDigitCode(LoadedUserText(e, "code"), e.GetPath() + "/@code", MaxCodeLength);
   const std::string pulseText = e.GetAttribute("prozvoneni", "$FF");

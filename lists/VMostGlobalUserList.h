@@ -25,6 +25,9 @@ struct TMostGlobalUser {
   bool EverAccepted = false;
   std::string Phone, Prefix, Code, Name;  // ANSI texts
   std::string AcceptedPhone, AcceptedPrefix, AcceptedCode, AcceptedName;
+  // A number typed that cannot be coded: its cell shows it red, Write names it, Phone holds the
+  // number in force; it goes when a number is taken or the table reverts.
+  std::string RefusedPhone;
   int32_t RightsAddress = 0;
   TRights Rights, AcceptedRights;  // one byte per right: bit 0 read, bit 1 change
   uint8_t CallPulse = 255;         // 0-based digital output a call pulses, 255 none
@@ -149,6 +152,7 @@ public:
   bool DoPass(int pass) override;
   void Refresh() override;
   bool DiffersFromAccepted() override;
+  bool RevertAndShow() override;
   bool Accept() override;
   bool Revert() override;
   bool LoadFromXml() override;

@@ -6,6 +6,7 @@
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 #include "model/XmlElement.h"
 #include "model/XmlNodeElement.h"
@@ -35,14 +36,16 @@ std::string FileText(const std::string& text) { return WideToUtf8(CodePageToWide
 
 namespace {
 
-// A file's number as its cell's rule (`encode`) takes it, else refused as a load problem.
+// A file's number (UTF-8) as its cell's rule (`encode`) takes it, else refused as a load problem
+// that names the fault.
 template <typename Encode>
 std::string LoadedNumber(const std::string& text, const std::string& where, Encode encode)
 {
   bool error = false;
   encode(text, error);
+  // What is taken is ASCII: the device's code page holds it as it stands.
   if (!error) return NormalisePhoneText(text);
-  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
+  ReportRefusedPhoneLoad(where, text);
   return {};
 }
 
@@ -285,10 +288,11 @@ bool VPhoneList::LoadFromXml()
     if (!child || child->UpperName() != "PHONE") continue;
     ReportUnplaced(*child, {}, {});
     bool bad = false;
-    Items.push_back(EncodePhoneListEntry(child->GetText(), bad));
-    // A number that cannot be coded is reported and left out, never stored cut.
+    // Judged in UTF-8: a number is ASCII once the blanks a web page gave it are gone.
+    Items.push_back(EncodePhoneListEntry(child->GetTextUtf8(), bad));
+    // A number that cannot be coded is reported by its fault and left out, never stored cut.
     if (bad) {
-      ReportLoadProblem(TLoadProblem::lpValue, child->Path(), child->GetTextUtf8());
+      ReportRefusedPhoneLoad(child->Path(), child->GetTextUtf8());
       Items.back().clear();
     }
     error |= bad;

@@ -39,9 +39,9 @@ public:
 // refused like any other bad suffix.
 std::string EncodePhoneListEntry(std::string_view text, bool& error);
 
-// A user's phone number or access code as a file gives it. The phone number is normalised as a
-// typed one (blanks, dashes and the like dropped, "00" as "+"); the code loses the blanks around
-// it. What still cannot be coded (a code with blanks inside) is reported as a load problem at
+// A user's phone number or access code as a file gives it. The phone number (UTF-8, as the file
+// holds it) is normalised as a typed one (blanks of every kind, dashes and the like dropped, "00" as
+// "+"); the code (device code page) loses the blanks around it. What still cannot be coded (a code with blanks inside) is reported as a load problem at
 // `where` and gives an empty text: the default, which the report names.
 std::string LoadedPhoneText(const std::string& text, const std::string& where);
 std::string LoadedCodeText(const std::string& text, const std::string& where);

@@ -1,6 +1,7 @@
 #include "model/VSVBA_TelNum.h"
 
 #include "foundation/HexText.h"
+#include "foundation/NationalNumbers.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/ZelFormat.h"
@@ -133,20 +134,12 @@ std::string OpenForm(const std::string& codes, uint8_t type)
 
 std::string TypeSuffix(int type) { return (type == 0x91 || type == 0x81) ? "" : "," + std::to_string(type); }
 
-// The trunk 0 of a national number ("0777 222 333", "070 123 45 67") is dialled only inside the
-// country: after the country code it goes. Italy, San Marino and the Vatican dial their 0 from
-// abroad too ("06 1234 5678" is "+39 06 1234 5678"). Digit codes, so 0 is the digit zero.
-std::string WithoutTrunkZero(const std::string& country, std::string codes)
-{
-  static const std::string kKeepZero[] = {{3, 9}, {3, 7, 8}, {3, 7, 9}};
-  for (const std::string& keeps : kKeepZero)
-    if (country == keeps) return codes;
-  if (codes.size() > 1 && codes[0] == 0 && codes[1] != 0) codes.erase(0, 1);
-  return codes;
-}
+// No country's whole numbers are shorter (ShortestWholeNumber): shorter ones stay national.
+constexpr int kLongestLeftNational = 7;
 
 int HexPair(std::string_view bytes, size_t at)
 {
+  if (bytes.size() < at + 2) return -1;
   const int hi = HexDigitValue(bytes[at], -1);
   const int lo = HexDigitValue(bytes[at + 1], -1);
   return (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
@@ -222,20 +215,28 @@ std::string TelNumOpenBytesToText(std::string_view bytes)
   return type < 0 ? text : text + TypeSuffix(type);
 }
 
+namespace {
+
+// The fault of a number's own part (a ",type" is the field's), judged as whole UTF-8 characters.
+PhoneFault FaultOfTyped(const std::string& textUtf8, std::string& refused)
+{
+  return CallNumberFault(NormalisePhoneText(std::string_view(textUtf8).substr(0, textUtf8.find(','))), refused);
+}
+
+} // namespace
+
 void ReportRefusedPhoneNumber(const std::string& text)
 {
-  // Judged as whole characters, the number's own part only (a ",type" is the field's); a control
-  // character is shown by its code, never raw in the box.
-  const QString typed = platform::UiToQString(text);
-  const std::string number = typed.left(typed.indexOf(QLatin1Char(','))).toStdString();
+  // A control character is shown by its code, never raw in the box.
   std::string refused;
-  const PhoneFault fault = CallNumberFault(NormalisePhoneText(number), refused);
+  const PhoneFault fault = FaultOfTyped(platform::UiToQString(text).toStdString(), refused);
   const std::string shown = platform::ControlsAsCodes(text);
   std::string line;
+  const PhoneFaultReason reason = PhoneFaultReasonOf(fault);
   if (fault == PhoneFault::Characters) {
     line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefusedChars",
                                              "Telefonní číslo „%1“ nelze zapsat: obsahuje znaky, které zařízení "
-                                             "nevolá: %3. Smí mít nejvýš %2 číslic, jen číslice, *, # a + na začátku "
+                                             "nevolá: %3. Smí mít nejvýš %2 číslic, jen číslice a + na začátku "
                                              "(mezery a pomlčky se vynechají). Číslo nebylo převzato, platí dosavadní."),
                       {shown, kMaxPhoneDigits, platform::QuotedCharacters(Utf8ToWide(refused))});
   } else if (fault == PhoneFault::ServiceCode) {
@@ -243,14 +244,55 @@ void ReportRefusedPhoneNumber(const std::string& text)
                                              "Telefonní číslo „%1“ nelze zapsat: začíná „*“ nebo „#“, je to kód "
                                              "služby sítě, ne číslo k volání. Číslo nebylo převzato, platí dosavadní."),
                       {shown});
+  } else if (*reason.key) {
+    line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefusedWhy",
+                                             "Telefonní číslo „%1“ nelze zapsat: %2. Číslo nebylo převzato, platí "
+                                             "dosavadní."),
+                      {shown, modelsvc::SuffixedText("Texts", reason.key, reason.textUtf8)});
   } else {
     line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefused",
                                              "Telefonní číslo „%1“ nelze zapsat: smí mít nejvýš %2 číslic, "
-                                             "jen číslice, *, # a + na začátku (mezery a pomlčky se "
+                                             "jen číslice a + na začátku (mezery a pomlčky se "
                                              "vynechají). Číslo nebylo převzato, platí dosavadní."),
                       {shown, kMaxPhoneDigits});
   }
   modelsvc::AppBox(line, MB_ICONWARNING);
+}
+
+void ReportRefusedPhoneLoad(const std::string& where, const std::string& textUtf8)
+{
+  std::string refused;
+  switch (FaultOfTyped(textUtf8, refused)) {
+  case PhoneFault::Characters: ReportRefusedText(where, textUtf8, Utf8ToWide(refused)); return;
+  case PhoneFault::NoDigit: ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8, TLoadProblem::lrPhoneNoDigit); return;
+  case PhoneFault::ServiceCode:
+    ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8, TLoadProblem::lrPhoneServiceCode);
+    return;
+  case PhoneFault::Extension:
+    ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8, TLoadProblem::lrPhoneExtension);
+    return;
+  case PhoneFault::SecondNumber:
+    ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8, TLoadProblem::lrPhoneSecondNumber);
+    return;
+  case PhoneFault::UnknownCountry:
+    ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8, TLoadProblem::lrPhoneNoCountry);
+    return;
+  case PhoneFault::None:
+  case PhoneFault::Empty: break;
+  }
+  ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8);
+}
+
+PhoneFault PhoneFaultOfReason(TLoadProblem::TReason reason)
+{
+  switch (reason) {
+  case TLoadProblem::lrPhoneNoDigit: return PhoneFault::NoDigit;
+  case TLoadProblem::lrPhoneServiceCode: return PhoneFault::ServiceCode;
+  case TLoadProblem::lrPhoneExtension: return PhoneFault::Extension;
+  case TLoadProblem::lrPhoneSecondNumber: return PhoneFault::SecondNumber;
+  case TLoadProblem::lrPhoneNoCountry: return PhoneFault::UnknownCountry;
+  default: return PhoneFault::None;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,14 +319,20 @@ bool VValidatorNumToInternumPDU::Converts()
   return basicOnly || bit->GetValue();
 }
 
+std::string InternationalPrefixField()
+{
+  std::string field = modelsvc::SuffixedText("FormMain", "LabelInternationalPrefix", "Mezinárodní předvolba:");
+  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  return field;
+}
+
 namespace {
 
 void ReportUnusablePrefix(const std::string& prefix)
 {
   // A load (an unattended write's too) names it as the window does; the number would otherwise go
   // into the device national, against the configuration's own setting.
-  std::string field = modelsvc::SuffixedText("FormMain", "LabelInternationalPrefix", "Mezinárodní předvolba:");
-  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  const std::string field = InternationalPrefixField();
   const std::string always = modelsvc::SuffixedText("FormMain", "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel");
   const std::string line =
       FormatArgs(modelsvc::SuffixedText("EEPROM", "PrefixCannotBuildNumbers",
@@ -292,6 +340,18 @@ void ReportUnusablePrefix(const std::string& prefix)
                                         "+46, +1). Podle volby „%3“ z ní nelze sestavit mezinárodní tvar "
                                         "místních čísel; zůstala by místní."),
                  {field, prefix, always});
+  ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
+}
+
+void ReportLeftNational(const std::string& number, const std::string& prefix)
+{
+  const std::string always = modelsvc::SuffixedText("FormMain", "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel");
+  const std::string line =
+      FormatArgs(modelsvc::SuffixedText("EEPROM", "NumberLeftNational",
+                                        "Číslo „%1“ zůstalo místní: podle toho, jak se v zemi předvolby %2 píší "
+                                        "místní čísla, z něj nelze poznat mezinárodní tvar (volba „%3“). Zadejte "
+                                        "je v mezinárodním tvaru."),
+                 {number, prefix, always});
   ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
 }
 
@@ -308,33 +368,48 @@ std::string PrefixCountryCode(std::string_view prefix)
 
 bool IsUsableInternationalPrefix(std::string_view prefix) { return !PrefixCountryCode(prefix).empty(); }
 
-std::string VValidatorNumToInternumPDU::PrefixCodes() const
+bool VValidatorNumToInternumPDU::InternationalCodes(const std::string& national, std::string& codes) const
 {
   const std::string prefix = CountryPrefix ? CountryPrefix->GetBytes() : std::string();
-  std::string codes;
-  for (char ch : PrefixCountryCode(prefix)) codes += char(ch - '0');
-  if (codes.empty()) ReportUnusablePrefix(prefix);
-  return codes;
+  const std::string country = PrefixCountryCode(prefix);
+  // Short codes stay national, by one rule in both memory forms.
+  if (national.size() < ShortestWholeNumber(country)) return false;
+  if (country.empty()) {
+    ReportUnusablePrefix(prefix);
+    return false;
+  }
+  std::string typed;
+  for (const char code : national) typed += PhoneDigitChar(code);
+  // A number with "*" or "#" is no number to call; its own field refuses it.
+  if (typed.find_first_not_of("0123456789") != std::string::npos) return false;
+  // The country's own trunk prefix goes ("8 495 ..." under +7, "06 1 ..." under +36); where its rule
+  // cannot tell, or the number would pass the digits a device holds, it stays as given and is named.
+  std::string significant;
+  if (!SignificantNumberOf(country, typed, significant) || country.size() + significant.size() > size_t(MaxDigits)) {
+    ReportLeftNational(typed, prefix);
+    return false;
+  }
+  codes.clear();
+  for (const char ch : country + significant) codes += char(ch - '0');
+  return true;
 }
 
 bool VValidatorNumToInternumPDU::ApplyConstraint()
 {
   if (!Converts()) return false;
   const std::string& value = Number->GetBytes();
-  if (value.size() <= 7) return false;
+  if (value.size() < 3) return false;
   if (uint8_t(~uint8_t(value[1])) == 0x91 || (uint8_t(~uint8_t(value[2])) & 15) == 12) return false;
   // The count byte may claim more digits than the value holds: only the held ones are read.
   const int digits = std::min<int>(uint8_t(~uint8_t(value[0])), 2 * (int(value.size()) - 3));
+  if (digits <= kLongestLeftNational) return false;
   std::string national;
   for (int i = 0; i < digits; ++i) {
     const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
     national += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
-  const std::string country = PrefixCodes();
-  if (country.empty()) return false;
-  std::string codes = country + WithoutTrunkZero(country, national);
-  // An inverted count of 255 would be a zero byte, ending the number in the memory.
-  codes.resize(std::min<size_t>(codes.size(), 254));
+  std::string codes;
+  if (!InternationalCodes(national, codes)) return false;
   return Number->ChangeValue(PduForm(codes, 0x91));
 }
 
@@ -342,14 +417,13 @@ bool VValidatorNumToInternumOpen::ApplyConstraint()
 {
   if (!Converts()) return false;
   const std::string& value = Number->GetBytes();
-  if (value.size() <= 11 || (value.size() == 13 && value[10] == 'F')) return false;
+  if (value.size() < 6) return false;
   if (value.compare(2, 2, "91") == 0 || value[5] == 'C') return false;
   const int digits = std::clamp(HexPair(value, 0), 0, int(value.size()) - 5);
+  if (digits <= kLongestLeftNational) return false;
   std::string national;
   for (int i = 0; i < digits; ++i) national += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
-  const std::string country = PrefixCodes();
-  if (country.empty()) return false;
-  std::string codes = country + WithoutTrunkZero(country, national);
-  codes.resize(std::min<size_t>(codes.size(), 255));
+  std::string codes;
+  if (!InternationalCodes(national, codes)) return false;
   return Number->ChangeValue(OpenForm(codes, 0x91));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/PhoneNumberArg.h"
 #include "model/VSettingVarByteArray.h"
 
 #include <string>
@@ -41,6 +42,11 @@ std::string TelNumOpenBytesToText(std::string_view bytes);
 // Tells the user that a typed phone number (in the interface's code page) cannot be coded and was
 // not taken.
 void ReportRefusedPhoneNumber(const std::string& text);
+// A file's number (UTF-8) that its field refused, as a load problem that names what the typed ways
+// name: the characters, or the fault's reason.
+void ReportRefusedPhoneLoad(const std::string& where, const std::string& textUtf8);
+// The fault a load problem's reason stands for; None for a reason of no phone number.
+PhoneFault PhoneFaultOfReason(TLoadProblem::TReason reason);
 
 // The country code of an international prefix: "+" and a country code that a country has ("+420",
 // "+1"; IsAssignedCountryCode); "00" in front reads as "+" ("00420"), and the digits alone serve as
@@ -48,9 +54,11 @@ void ReportRefusedPhoneNumber(const std::string& text);
 // it, and its edit stays red.
 std::string PrefixCountryCode(std::string_view prefix);
 bool IsUsableInternationalPrefix(std::string_view prefix);
+// The international prefix's name as a message names the field (its label without the colon).
+std::string InternationalPrefixField();
 
-// Turns a national number into an international one by putting the country prefix in front; runs
-// in the constraint rounds. Its parent bit switches it on (at the basic user level, or with the
+// Turns a national number of more than eight digits into an international one by putting the
+// country prefix in front, without the country's trunk prefix; runs in the constraint rounds. Its parent bit switches it on (at the basic user level, or with the
 // level choice hidden, it converts whatever the bit).
 class VValidatorNumToInternumPDU : public VSettingBitDependant {
 public:
@@ -61,9 +69,9 @@ public:
 
 protected:
   bool Converts();
-  // The prefix digits as codes, without a leading "+"; empty when the prefix is not usable, and then
-  // no number is converted.
-  std::string PrefixCodes() const;
+  // The digit codes of the international form of a national number (digit codes); false, and the
+  // number named, where the country's rule cannot tell it or the prefix is not usable.
+  bool InternationalCodes(const std::string& national, std::string& codes) const;
   VSettingVarByteArray* Number;
   VSettingVarByteArray* CountryPrefix;
 };

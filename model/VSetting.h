@@ -113,8 +113,10 @@ struct TLoadProblem {
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
                lpPlain, lpChanged, lpTwice };
   // Why an lpValue was not taken, where the field's rule says more than "invalid". lrPastPlaces: a
-  // user's id lies beyond the places of the device's table; the user follows the others.
-  enum TReason { lrInvalid, lrDigitsOnly, lrPastPlaces };
+  // user's id lies beyond the places of the device's table; the user follows the others. lrPhone...:
+  // a phone number that is no number to call, for the reason PhoneFaultReasonOf names.
+  enum TReason { lrInvalid, lrDigitsOnly, lrPastPlaces, lrPhoneNoDigit, lrPhoneServiceCode, lrPhoneExtension,
+                 lrPhoneSecondNumber, lrPhoneNoCountry };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message

@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libb
           tzdata  # the zone rules a device's daylight-saving rule is taken from
           python3 xvfb xauth libxtst6  # the wizard's end-to-end runs and the review pictures
           openbox x11-utils libxcb1-dev  # the windows on a desktop with a window manager (ctest -R desktop_windows)
-          clang libclang-rt-dev)  # the fuzz build (tests/fuzz/build.sh) and its clang check in the test run
+          clang libclang-rt-dev  # the fuzz build (tests/fuzz/build.sh) and its clang check in the test run
+          libphonenumber-dev)  # tests only: the countries' trunk prefixes checked against its metadata
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

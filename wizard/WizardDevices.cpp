@@ -93,6 +93,12 @@ bool PhoneNumberAccepted(const std::string& textUtf8)
   return number.size() - (number[0] == '+' ? 1 : 0) <= kMaxDigits;
 }
 
+PhoneFault PhoneNumberFault(const std::string& textUtf8)
+{
+  std::string refused;
+  return CallNumberFault(NormalisePhoneText(textUtf8), refused);
+}
+
 std::string PhoneNumberRefusedCharacters(const std::string& textUtf8)
 {
   std::string refused;

@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/PhoneNumberArg.h"
+
 // The devices the first-configuration wizard serves, its command line and its checks of the answers.
 #include <array>
 #include <string>
@@ -33,8 +35,10 @@ int DeviceListIndex(const std::string& deviceId);
 std::string DeviceIdOfListIndex(int index);
 
 // A phone number (UTF-8) as the configuration tool takes it: NormalisePhoneText's form, the rule of
-// every number to call (CallNumberFault) and 1 to 20 digits, "*" and "#" after an optional "+".
+// every number to call (CallNumberFault) and 1 to 20 digits after an optional "+".
 bool PhoneNumberAccepted(const std::string& textUtf8);
+// Why the configuration tool would not call it (CallNumberFault of NormalisePhoneText's form).
+PhoneFault PhoneNumberFault(const std::string& textUtf8);
 // The characters such a number holds besides them, each once, in order, whole UTF-8 characters:
 // what a refusal names.
 std::string PhoneNumberRefusedCharacters(const std::string& textUtf8);

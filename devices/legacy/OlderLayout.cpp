@@ -124,9 +124,10 @@ bool VTelNum2XmlText::LoadFromXml()
 {
   if (!Node) return true;
   bool error = false;
-  const std::string text = older::OlderTrimmed(Node->GetText());
+  // Judged in UTF-8: a number is ASCII once the blanks a web page gave it are gone.
+  const std::string text = older::OlderTrimmed(Node->GetTextUtf8());
   const std::string bytes = Pdu ? TelNumPduTextToBytes(text, error) : TelNumOpenTextToBytes(text, error);
-  if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
+  if (error) ReportRefusedPhoneLoad(Node->GetPath(), Node->GetTextUtf8());
   else static_cast<VSettingVarByteArray&>(*Parent()).SetValue(bytes);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "lists/VMostGlobalUserList.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
+#include "model/ui/ControlBinding.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "widgets/ui/MFEdit.h"
@@ -466,6 +467,18 @@ void VKX6mgul2VT::EditorKeyPress(char16_t& key)
     t->CancelEditNode();
     t->setFocus();
   }
+}
+
+bool VKX6mgul2VT::FindRefused()
+{
+  VirtualStringTree* t = userTree_.data();
+  if (!t) return false;
+  for (const TMostGlobalUser& u : Table_.Users()) {
+    if (u.RefusedPhone.empty() || u.Deleted) continue;
+    NoteRefusedEdit(t, platform::DeviceToUi(u.RefusedPhone), t->ColumnText(ucPhone));
+    return true;
+  }
+  return false;
 }
 
 void VKX6mgul2VT::PaintUserText(VirtualNode* node, int column, platform::TextPaint& paint)

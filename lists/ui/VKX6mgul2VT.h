@@ -52,6 +52,8 @@ public:
   bool DiffersFromAccepted() override { return false; }
   bool Accept() override { return false; }
   bool Revert() override { return false; }
+  // A number a cell holds red is named to Write and Save, as a refused edit is.
+  bool FindRefused() override;
 
 protected:
   platform::VirtualStringTree* UserTree() const { return userTree_.data(); }

@@ -189,7 +189,7 @@ bool VSettingVarByteArray2String::FindRefused()
   if (IsAccepted() || !ErrorFlag() || !control) return false;
   bool error = false;
   ParseControl(control, error);
-  NoteRefusedEdit(control, ControlText(control), {}, platform::QuotedCharacters(LastRefused));
+  NoteRefusedEdit(control, ControlText(control), FieldName(), platform::QuotedCharacters(LastRefused));
   return true;
 }
 
@@ -199,12 +199,15 @@ bool VSettingVarByteArray2String::LoadFromXml()
 {
   if (!XmlNode) return true;
   bool error = false;
-  Parsed = TextToBytes(XmlNode->GetText(), error);
   const std::string given = XmlNode->GetTextUtf8();
-  error |= !XmlNode->TextReadsWhole();
+  // A phone number is ASCII once its blanks are gone, whatever blanks a web page gave it.
+  const bool phone = HoldsPhoneNumber();
+  Parsed = TextToBytes(phone ? given : XmlNode->GetText(), error);
+  error |= !phone && !XmlNode->TextReadsWhole();
   // What cannot be coded keeps the default, never its first part nor a "?"; the report says so.
   if (error) {
-    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
+    if (phone) ReportRefusedPhoneLoad(XmlNode->Path(), given);
+    else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
     return true;
   }
   // The field's own rule, as for a typed text: a character it cannot hold refuses the text.
@@ -603,6 +606,8 @@ std::string VSVBA_IntlPrefix2TEdit::TextToBytes(const std::string& text, bool& e
   error = !IsUsableInternationalPrefix(text);
   return text;
 }
+
+std::string VSVBA_IntlPrefix2TEdit::FieldName() const { return InternationalPrefixField(); }
 
 void VSVBA_IntlPrefix2TEdit::TakeHandler()
 {

@@ -42,6 +42,10 @@ protected:
   // Puts the value's text into the control (under the guard). Device texts are in the device's
   // code page, whatever the interface's language.
   virtual void ShowText(QWidget* control, const std::string& text) { SetDeviceControlText(control, text); }
+  // A phone number's text is judged in UTF-8 as a file gives it, and a refusal names its fault.
+  virtual bool HoldsPhoneNumber() const { return false; }
+  // The field's name where a refusal lists it; empty: the label beside its control.
+  virtual std::string FieldName() const { return {}; }
   // The control's text as bytes of the value; error also when a character has no place in the
   // device's code page. typed, when given, gets the text itself.
   std::string ParseControl(QWidget* control, bool& error, std::string* typed = nullptr);
@@ -197,6 +201,8 @@ public:
 
 protected:
   void TakeHandler() override;
+  // A device page places it beside rows of its own: it is named as what it is.
+  std::string FieldName() const override;
 };
 
 // Phone numbers in an edit: the inverted semi-octet form and the hexadecimal form.
@@ -208,6 +214,7 @@ public:
 
 protected:
   void CommitRefused() override;
+  bool HoldsPhoneNumber() const override { return true; }
 };
 
 class VSVBA_TelNumOpen2TEdit : public VSVBA2TEdit {
@@ -218,4 +225,5 @@ public:
 
 protected:
   void CommitRefused() override;
+  bool HoldsPhoneNumber() const override { return true; }
 };

@@ -360,6 +360,9 @@ TEST_P(DialCardNumbers, DialledOrRefusedWithTheLineOfItsFault)
   window.language.texts["DialNoDigit"] = "no digit %1";
   window.language.texts["DialServiceCode"] = "service %1";
   window.language.texts["DialEmpty"] = window.language.texts["PhoneEmpty"] = "empty";
+  window.language.texts["DialRefused"] = "refused %1|%2";
+  const PhoneFaultReason why = PhoneFaultReasonOf(c.fault);
+  if (*why.key) window.language.texts[why.key] = why.key;
   EnterModemState();
   const std::vector<std::string> lines = messages.Texts();
   if (c.fault == PhoneFault::None) {
@@ -370,12 +373,14 @@ TEST_P(DialCardNumbers, DialledOrRefusedWithTheLineOfItsFault)
   }
   EXPECT_TRUE(modem.calls.empty()) << modem.calls[0].number;
   ASSERT_EQ(lines.size(), 1u);
-  const std::string quoted = "\"" + given + "\"";
+  const std::string quoted = platform::QuotedText(platform::UiToQString(given));
   std::string line = "empty";
   if (c.fault == PhoneFault::Characters)
     line = "chars " + quoted + "|" + platform::QuotedCharacters(QString::fromUtf8(c.named).toStdU16String());
   if (c.fault == PhoneFault::NoDigit) line = "no digit " + quoted;
   if (c.fault == PhoneFault::ServiceCode) line = "service " + quoted;
+  if (c.fault == PhoneFault::Extension || c.fault == PhoneFault::SecondNumber || c.fault == PhoneFault::UnknownCountry)
+    line = "refused " + quoted + "|" + why.key;
   EXPECT_EQ(lines[0].substr(0, line.size()), line);
 }
 

@@ -27,12 +27,15 @@ struct StoredPrefix {
   const char* name;
   const char* prefix;  // as the settings keep it
   const char* built;   // the number the device gets; nullptr: the run is refused
+  const char* named = nullptr;  // what the refusal names, where not the prefix
 };
 
 const PrefixUnit kUnits[] = {{"KX2", "01-DA-02", {0x01DA02, 0x0200}}, {"KxtermQil", "32-D3-82", {0x32D382, 0x0200}}};
 const StoredPrefix kPrefixes[] = {
     {"Plus420", "+420", "+420777111222"}, {"Digits420", "420", "+420777111222"}, {"Zeros420", "00420", "+420777111222"},
-    {"Plus1", "+1", "+1777111222"},       {"FourDigits", "+1234", nullptr},      {"NineDigits", "+123456789", nullptr},
+    {"Plus46", "+46", "+46777111222"},    {"FourDigits", "+1234", nullptr},      {"NineDigits", "+123456789", nullptr},
+    // North America's trunk prefix is 1: a number under a 0 is none of its, and is named, never sent.
+    {"Plus1", "+1", nullptr, "The number “0777111222” stayed national"},
     {"LeadingZero", "0420", nullptr},     {"Letter", "+4a2", nullptr},           {"Empty", "", nullptr}};
 
 // The first element of the name that holds no other (a phone row of the older units is a "Phone" too).
@@ -114,7 +117,7 @@ TEST_P(UnattendedPrefix, BuildsTheNumberOrEndsWithTwoNamingThePrefixBeforeWritin
   }
   EXPECT_EQ(exitCode, ExitFailure) << said;
   EXPECT_EQ(memory, ReadAll(before)) << "written";
-  const std::string line = std::string("International prefix: “") + stored.prefix + "”";
+  const std::string line = stored.named ? stored.named : std::string("International prefix: “") + stored.prefix + "”";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_NE(said.find("“Always international number format”"), std::string::npos) << said;
   EXPECT_NE(said.find("Nothing was written"), std::string::npos) << said;

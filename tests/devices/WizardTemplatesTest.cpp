@@ -84,7 +84,7 @@ TEST(WizardTemplates, TheAnswersSurviveTheTool)
   std::string error;
   auto doc = wizard::LoadTemplate("CSY_A4_D3_80", error);
   ASSERT_NE(doc, nullptr) << error;
-  wizard::Answers answers{"+4*#0", QString::fromUtf8("Řehoř Šťastný"), "12345678901234567890", {}, {}};
+  wizard::Answers answers{"+46701234567", QString::fromUtf8("Řehoř Šťastný"), "12345678901234567890", {}, {}};
   answers.inputs = {false, true, false, false, false, false, false, true};
   wizard::FillConfiguration(*doc, answers);
   kxtest::DeviceRig rig(ProgramModules());
@@ -95,7 +95,7 @@ TEST(WizardTemplates, TheAnswersSurviveTheTool)
   VZelXmlNode* user = xml.FindPath("configuration/UserList/User", false);
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(QString::fromStdU16String(user->GetAttributeW("name")), QString::fromUtf8("Řehoř Šťastný"));
-  EXPECT_EQ(user->GetAttributeW("phone"), u"+4*#0");
+  EXPECT_EQ(user->GetAttributeW("phone"), u"+46701234567");
   EXPECT_EQ(user->GetAttributeW("code"), u"12345678901234567890");
   VZelXmlNode* inputs = xml.FindPath("configuration/DigitalInputs", false);
   for (int n = 1; n <= 8; ++n) {

@@ -4,6 +4,7 @@
 #include "foundation/DateText.h"
 #include "foundation/DurationText.h"
 #include "foundation/HexText.h"
+#include "foundation/NationalNumbers.h"
 #include "foundation/NumberText.h"
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/RangeList.h"
@@ -52,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(dial.find_first_of("0123456789") != std::string::npos);
   } else {
     Check(DialNumber(text, refused).empty() || !refused.empty());
+  }
+  // A national number made international: what comes out is the number's own tail, never longer.
+  for (const char* country : {"7", "36", "39", "420"}) {
+    std::string significant;
+    if (SignificantNumberOf(country, text, significant)) Check(text.ends_with(significant) && !significant.empty());
   }
 
   HexTextToBytes(text);

@@ -1,4 +1,6 @@
 #include "OlderListsFixture.h"
+#include "foundation/Utf8Text.h"
+#include "model/VSVBA_TelNum.h"
 #include "support/CardNumbers.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ TEST_P(PhoneEntryTest, EncodesAndDecodes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhoneEntryTest,
     ::testing::Values(EntryCase{"123", "fc 7e de 0c", false, "123"},
-                      EntryCase{"+42", "fd 6e db", false, "+42"},
+                      // no country has the code 42: coded, never stored
+                      EntryCase{"+42", "fd 6e db", true, "+42"},
                       // beyond 20 digits: an error, never stored (the first 20 only shown)
                       EntryCase{"123456789012345678901", "eb 7e de bc 9a 78 f6 de bc 9a 78 f6", true,
                                 "12345678901234567890"},
@@ -68,6 +71,13 @@ TEST_P(PhoneListCardNumbers, KeptOrRefusedAsTypedAndAsLoaded)
     ASSERT_EQ(problems.size(), refused ? 1u : 0u);
     if (refused) {
       EXPECT_EQ(problems[0].kind, TLoadProblem::lpValue);
+      // Named as the typed ways name it: the characters, or the fault. A "," starts the type of
+      // address here: "555,1234" has a type no address has.
+      const bool letters = c.fault == PhoneFault::Characters && std::string(c.named) != ",";
+      EXPECT_EQ(Utf8ToWide(problems[0].letters), Utf8ToWide(letters ? c.named : ""));
+      if (c.fault != PhoneFault::Characters) {
+        EXPECT_EQ(PhoneFaultOfReason(problems[0].reason), c.fault);
+      }
     }
   }
 }
@@ -123,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{false, {}, "02 00 00"},       // the list is the one 0, right after its word
                       LayoutCase{true, {}, "00 00"},           // no list: address 0, no bytes
                       LayoutCase{true, {"", "x"}, "02 00 00"}, // all entries empty: a single 0
-                      LayoutCase{true, {"123", "", "+42"}, "02 00 fc 7e de 0c 00 fd 6e db 00 00"}));
+                      LayoutCase{true, {"123", "", "+46"}, "02 00 fc 7e de 0c 00 fd 6e 9b 00 00"}));
 
 TEST_F(PhoneListTest, SetItemChangesOnlyWhenTheNumberDiffers)
 {
@@ -196,11 +206,12 @@ TEST(PhoneListLoad, ARefusedTextIsQuotedAsTheFileGivesIt)
   std::vector<TLoadProblem> problems;
   {
     LoadProblemScope scope(problems);
-    EXPECT_EQ(LoadedPhoneText("\xE8\x31\x32", "Phones/Phone"), "");  // "č12" in the device's code page
+    EXPECT_EQ(LoadedPhoneText("\xC4\x8D" "12", "Phones/Phone"), "");  // "č12": a number is read as UTF-8
     EXPECT_EQ(LoadedCodeText("k\xF3\x64 1", "Phones/Code"), "");      // "kód 1": a code holds no blank
   }
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].text, "\xC4\x8D" "12");
+  EXPECT_EQ(problems[0].letters, "\xC4\x8D");
   EXPECT_EQ(problems[1].text, "k\xC3\xB3" "d 1");
 }
 

@@ -24,7 +24,8 @@ TEST(PhoneNumberTest, PduForm)
     bool error;
     const char* shown;
   } cases[] = {
-      {"+42", "FD 6E DB 00", false, "+42"},
+      // No country has the code 42: coded, shown, never stored.
+      {"+42", "FD 6E DB 00", true, "+42"},
       {"123", "FC 7E DE 0C 00", false, "123"},
       {"12,129", "FD 7E DE 00", false, "12"},
       {"12,145", "FD 6E DE 00", false, "+12"},
@@ -156,10 +157,56 @@ TEST_F(ValidatorTest, LongNumberKeepsItsZeroAtTheEnd)
   auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
   svc.options.levelIndex = 0;
   number.SetValue(Hex("01 7E") + std::string(127, char(0xDE)) + '\0');  // 254 digits held
-  EXPECT_TRUE(v.ApplyConstraint());
-  const std::string& bytes = number.GetBytes();
-  EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
+  // No device number has more than 20 digits: it stays as given, and the load names it.
+  const std::string given = number.GetBytes();
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    EXPECT_FALSE(v.ApplyConstraint());
+  }
+  EXPECT_EQ(number.GetBytes(), given);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, TLoadProblem::lpNotCarried);
 }
+
+// Numbers as cards print them, national under their country's prefix with "Always international"
+// at the basic level: both memory forms give the number a caller abroad dials, by the country's own
+// trunk prefix; where the country's rule cannot tell, the number stays as given and the load names it.
+class CardNumbersMadeInternational : public ValidatorTest,
+                                     public ::testing::WithParamInterface<kxtest::CardNumber> {};
+
+TEST_P(CardNumbersMadeInternational, ByTheCountrysTrunkPrefix)
+{
+  const kxtest::CardNumber& c = GetParam();
+  if (!*c.prefix) GTEST_SKIP() << "no national form";
+  prefix.SetValue(c.prefix);
+  svc.options.levelIndex = 0;
+  bool error = false;
+  VSVBA_TelNumPDU pdu;
+  VSVBA_TelNumOpen open;
+  const struct {
+    VSettingVarByteArray& number;
+    std::string (*encode)(std::string_view, bool&);
+    std::string (*shown)(std::string_view);
+    VSettingBitDependant& validator;
+  } forms[] = {{pdu, TelNumPduTextToBytes, TelNumPduBytesToText, bit.MakeDependant<VValidatorNumToInternumPDU>(&pdu, &prefix)},
+               {open, TelNumOpenTextToBytes, TelNumOpenBytesToText,
+                bit.MakeDependant<VValidatorNumToInternumOpen>(&open, &prefix)}};
+  for (const auto& f : forms) {
+    f.number.SetValue(f.encode(platform::Utf8ToUi(c.given), error));
+    ASSERT_FALSE(error);
+    std::vector<TLoadProblem> problems;
+    {
+      LoadProblemScope scope(problems);
+      f.validator.ApplyConstraint();
+    }
+    EXPECT_EQ(f.shown(f.number.GetBytes()), *c.abroad ? c.abroad : c.kept);
+    EXPECT_EQ(problems.size(), *c.abroad ? 0u : 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CardNumbersMadeInternational, ::testing::ValuesIn(kxtest::kCardNumbers),
+                         [](const auto& info) { return kxtest::CardNumberName(info.param); });
 
 // A number made international loses a single trunk 0 ("0777 ..." is "+420 777 ..."), but not
 // where the country dials it from abroad too (+39, +378, +379); "00" already says international.
@@ -274,13 +321,17 @@ TEST_P(CardNumbersInDeviceFields, KeptOrRefusedWithTheCharactersNamed)
   svc.window.hasLanguage = true;
   svc.window.language.texts = {{"EEPROM/PhoneNumberRefusedChars", "chars %3"},
                                {"EEPROM/PhoneNumberServiceCode", "service %1"},
+                               {"EEPROM/PhoneNumberRefusedWhy", "why %1|%2"},
                                {"EEPROM/PhoneNumberRefused", "other %1"}};
+  const PhoneFaultReason why = PhoneFaultReasonOf(c.fault);
+  if (*why.key) svc.window.language.texts[std::string("Texts/") + why.key] = why.key;
   ReportRefusedPhoneNumber(typed);
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   std::string line = "other " + typed;
   // A "," starts the type of address here: "555,1234" has a type no address has.
   if (c.fault == PhoneFault::Characters && std::string(c.named) != ",")
     line = "chars " + platform::QuotedCharacters(QString::fromUtf8(c.named).toStdU16String());
+  if (*why.key) line = "why " + typed + "|" + why.key;
   if (c.fault == PhoneFault::ServiceCode) line = "service " + typed;
   EXPECT_EQ(svc.window.boxes[0].text, line);
 }

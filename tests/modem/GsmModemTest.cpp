@@ -797,8 +797,11 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfError});
   for (const std::string& s : rig.sent) EXPECT_EQ(s.find("D123"), std::string::npos) << s;
   EXPECT_TRUE(log.HasLineStarting("The phone number holds characters that cannot be dialled"));
-  EXPECT_TRUE(IsSafeDialString("+420 123 456#*1"));
-  // Dial modifiers are no part of a GSM call's number, and a service code is no call.
+  EXPECT_TRUE(IsSafeDialString("+420 123 456"));
+  // Dial modifiers are no part of a GSM call's number, a service code is no call, and "#" or "*"
+  // after the digits begins an extension no device dials.
+  EXPECT_FALSE(IsSafeDialString("+420 123 456#*1"));
+  EXPECT_FALSE(IsSafeDialString("00*123"));
   EXPECT_FALSE(IsSafeDialString("+420 123,456#*P"));
   EXPECT_FALSE(IsSafeDialString("**21*777111222#"));
   EXPECT_FALSE(IsSafeDialString("+"));

@@ -704,6 +704,9 @@ TEST(UiText, RefusedCharactersAreQuotedWholeAndControlsByCode)
       {std::u16string(1, u'\0'), u"\\x00"},
       {u"č\u00c5", u"\"č\", \"\u00c5\""},
       {u"a\U0001F4A7\t", u"\"a\", \"\U0001F4A7\", \\x09"},
+      // What shows nothing is named by its code point: no width, a no-break or a thin blank.
+      {u"\u200B\u00A0\u2009\u200E", u"U+200B, U+00A0, U+2009, U+200E"},
+      {u" ", u"\" \""},
   };
   const int old = platform::UiCodePage();
   for (int codePage : {1250, 1252}) {
@@ -714,6 +717,14 @@ TEST(UiText, RefusedCharactersAreQuotedWholeAndControlsByCode)
     }
   }
   platform::SetUiCodePage(old);
+}
+
+// A quoted number shows what it holds: a character of no width by its code point, a wide blank as
+// the blank it is.
+TEST(UiText, AQuotedTextShowsACharacterOfNoWidth)
+{
+  EXPECT_EQ(platform::UiToWide(platform::QuotedText(QString::fromUtf16(u"777\u200B1\u00A02"))),
+            u"\"777<U+200B>1\u00A02\"");
 }
 
 // What the interface's code page lacks crosses the widget boundary whole, so a message quotes a text as

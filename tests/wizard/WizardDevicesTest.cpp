@@ -67,10 +67,11 @@ TEST(WizardDevices, ListEntriesAndIdsGoBothWays)
 TEST(WizardDevices, PhoneNumbers)
 {
   // What the configuration tool cleans (blanks, dashes, dots, slashes, brackets, "00") is taken.
-  for (const char* good : {"+4*#0", "+420123", " 777000111 ", "0", "+ 1", "420 123", "-1",
+  for (const char* good : {"+420123", " 777000111 ", "0", "+ 1", "420 123", "-1",
                            "+420 777-111 222", "(0042) 0.777/111", "+12345678901234567890"})
     EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
-  for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1", "*#"})
+  // "*" and "#" after a digit begin an extension.
+  for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1", "*#", "+4*#0"})
     EXPECT_FALSE(PhoneNumberAccepted(bad)) << bad;
   // What a refusal names: each character besides them once, in order; none where only the length or
   // an empty number is at fault.
@@ -89,6 +90,8 @@ TEST_P(WizardCardNumbers, KeptOrRefusedByTheToolsRule)
   const kxtest::CardNumber& c = GetParam();
   EXPECT_EQ(PhoneNumberAccepted(c.given), c.fault == PhoneFault::None);
   EXPECT_EQ(PhoneNumberRefusedCharacters(c.given), c.named);
+  // The red line gives the same reason as the configuration tool.
+  EXPECT_EQ(PhoneNumberFault(c.given), c.fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WizardCardNumbers, ::testing::ValuesIn(kxtest::kCardNumbers),

@@ -329,15 +329,18 @@ void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
   if (const std::string phone = edtPhoneNumber->text().toStdString(); !wizard::PhoneNumberAccepted(phone)) {
     accept = false;
     error = Text("Texts", "LNG_PHONE_NUMBER_ERROR",
-                 "Telefonní číslo smí mít nejvýš 20 číslic a znaků * a #, na začátku + nebo 00; mezery, pomlčky, "
-                 "tečky, lomítka a závorky se vynechají.");
+                 "Telefonní číslo smí mít nejvýš 20 číslic, na začátku + nebo 00; mezery, pomlčky, tečky, lomítka a "
+                 "závorky se vynechají.");
+    // Why it is no number to call, in the words the configuration tool uses.
+    if (const PhoneFaultReason why = PhoneFaultReasonOf(wizard::PhoneNumberFault(phone)); *why.key)
+      error = FormatArgs(Text("Texts", "LNG_PHONE_NUMBER_FAULT_ERROR", "Telefonní číslo nelze převzít: %1."),
+                         {Text("Texts", why.key, why.textUtf8)});
     // The characters at fault are named, as the configuration tool names those a dial refuses.
     if (const std::string refused = wizard::PhoneNumberRefusedCharacters(phone); !refused.empty()) {
       const std::string quoted = platform::QuotedCharacters(QString::fromStdString(refused).toStdU16String());
       error = FormatArgs(Text("Texts", "LNG_PHONE_NUMBER_CHARS_ERROR",
-                              "Telefonní číslo obsahuje znaky, které zařízení neuloží: %1. Smí mít nejvýš 20 číslic "
-                              "a znaků * a #, na začátku + nebo 00; mezery, pomlčky, tečky, lomítka a závorky se "
-                              "vynechají."),
+                              "Telefonní číslo obsahuje znaky, které zařízení neuloží: %1. Smí mít nejvýš 20 číslic, "
+                              "na začátku + nebo 00; mezery, pomlčky, tečky, lomítka a závorky se vynechají."),
                          {quoted});
     }
     edtPhoneNumber->setFocus();

@@ -170,15 +170,15 @@ TEST_F(PhoneListWindowTest, TypingFiltersTheCharactersAndEnterStartsTheNextEntry
   Open(0);
   QTest::mouseClick(Form().BtnAdd, Qt::LeftButton);
   ASSERT_TRUE(Form().EditPhone->isEnabled());
-  QTest::keyClicks(Form().EditPhone, "12xAeb*");
-  EXPECT_EQ(Form().EditPhone->text(), "12*");
-  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12*"));
+  QTest::keyClicks(Form().EditPhone, "12xAeb3");
+  EXPECT_EQ(Form().EditPhone->text(), "123");
+  EXPECT_THAT(Stored(*lists[0]), ElementsAre("123"));
   QTest::keyClick(Form().EditPhone, Qt::Key_Return);
   EXPECT_EQ(Form().EditPhone->text(), "");
   EXPECT_EQ(Form().EditPosition(), 1);
   QTest::keyClicks(Form().EditPhone, "9");
-  EXPECT_THAT(Shown(), ElementsAre("12*", "9"));
-  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12*", "9"));
+  EXPECT_THAT(Shown(), ElementsAre("123", "9"));
+  EXPECT_THAT(Stored(*lists[0]), ElementsAre("123", "9"));
 }
 
 TEST_F(PhoneListWindowTest, ChoosingOneItemEditsItAndSeveralLockTheEdit)

@@ -2,6 +2,7 @@
 
 #include "lists/UserTreeRules.h"
 #include "model/ValueCodings.h"
+#include "model/ui/ControlBinding.h"
 #include "platform/UiText.h"
 
 #include <gmock/gmock.h>
@@ -79,6 +80,42 @@ TEST_F(UserTreeBindingTest, EnterMovesFromCodeToPrefixAndEndsThere)
   EXPECT_EQ(users->EditedColumn(), ucPrefix);
   QTest::keyClick(textEdit, Qt::Key_Return);
   EXPECT_FALSE(users->IsEditing());
+}
+
+// A number typed that cannot be coded stays in its cell as typed, red, while the table holds the
+// number in force; Write's question names it, and a number that can be coded takes its place.
+TEST_F(UserTreeBindingTest, ARefusedNumberStaysRedAsTypedAndIsNamedToWrite)
+{
+  AddUser("Eva", "1111", "+420603111222");
+  AcceptAll();
+  Bind();
+  StartEdit(0, ucPhone);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "+1 555 123 4567 #12");
+  users->EndEditNode();
+  QApplication::processEvents();
+  // The one box at the end of the edit says why.
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  root.RequestAccept();
+  const TMostGlobalUser& u = table.Users()[0];
+  EXPECT_EQ(u.Phone, "+420603111222");
+  EXPECT_EQ(UserCellText(u, ucPhone), "+1 555 123 4567 #12");
+  EXPECT_EQ(StoredCellMark(u, ucPhone), TCellMark::Error);
+  const std::vector<TRefusedEdit> refused = RefusedEdits(root);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].control, users);
+  EXPECT_EQ(refused[0].typed, "+1 555 123 4567 #12");
+  EXPECT_EQ(refused[0].field, "Phone number");
+  KeepForReview("user-tree-refused-phone.png");
+
+  StartEdit(0, ucPhone);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "+1 555 123 4567");
+  users->EndEditNode();
+  QApplication::processEvents();
+  EXPECT_EQ(table.Users()[0].Phone, "+15551234567");
+  EXPECT_EQ(StoredCellMark(table.Users()[0], ucPhone), TCellMark::Normal);
+  EXPECT_TRUE(RefusedEdits(root).empty());
 }
 
 // A cell's text meets one rule, whichever column: composed first, held as typed where the device's

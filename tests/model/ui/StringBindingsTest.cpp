@@ -4,7 +4,9 @@
 #include "model/TextConstraints.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/XmlNodeElement.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
+#include "model/ui/RefusedEdits.h"
 #include "model/ui/VSVBA2String.h"
 #include "platform/CodePage.h"
 #include "platform/UiText.h"
@@ -180,8 +182,8 @@ TEST_F(StringBindingsTest, PhoneNumberEdits)
   open.MakeDependant<VSVBA_TelNumOpen2TEdit>(e2);
   root.RequestAccept();
   EXPECT_EQ(e1->text(), "");
-  e1->setText("+42");
-  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x6E\xDB\0", 4));
+  e1->setText("+46");
+  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x6E\x9B\0", 4));
   e2->setText("+123");
   EXPECT_EQ(open.GetBytes(), std::string("039121F3\0", 9));
   e1->setText("12a");
@@ -370,4 +372,23 @@ TEST_F(StringBindingsTest, ALetterTheDeviceLacksIsFoldedShownAndToldOnce)
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_TRUE(RefusedControls(root).empty());
+}
+
+// A refused international prefix is named as the prefix in Write's question, whatever row label
+// a device page puts beside it.
+TEST_F(StringBindingsTest, ARefusedPrefixIsNamedAsThePrefix)
+{
+  VSettingVarByteArray prefix;
+  auto* label = new QLabel("T2", &window);
+  auto* edit = new QLineEdit(&window);
+  label->setGeometry(0, 0, 30, 20);
+  edit->setGeometry(40, 0, 80, 20);
+  auto& binding = prefix.MakeDependant<VSVBA_IntlPrefix2TEdit>(edit);
+  Show();
+  prefix.SetValue("+42");
+  binding.ShowInForce();
+  const std::vector<TRefusedEdit> refused = RefusedEdits(root, &prefix);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(platform::UiToQString(RefusedEditLines(refused, "%1: %2")),
+            QString::fromUtf8("\n- Mezinárodní předvolba: +42"));
 }

@@ -270,13 +270,13 @@ TEST_F(WizardForm, NoToTheWriteQuestionStartsTheToolWithTheFileAlone)
   TfrmMain& f = Make({"/DEV=KX8"});
   Show();
   const QString path = dir.filePath("a b/\"quoted\".xml");
-  RunToFinish("+4*#0", "12345678901234567890", path);
+  RunToFinish("+4670123", "12345678901234567890", path);
   boxes.Expect("The sample configuration", platform::IDNO);
   f.bsWizard1->Next();
   ASSERT_EQ(starter.calls.size(), 1u);
   EXPECT_EQ(starter.calls[0], QStringList{path});
   // Written as typed, with the plus sign.
-  EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+4*#0");
+  EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+4670123");
 }
 
 TEST_F(WizardForm, TheNumberAndTheCodeAreSavedWithoutTheBlanksAroundThem)
@@ -374,6 +374,7 @@ struct AnswerCase {
   const char* error;  // key of the refusal, empty when accepted
   const char* name = nullptr;  // UTF-8; none keeps the sample name
   const char* lacking = "";    // the characters the refusal names
+  const char* reason = nullptr;  // or the key of the reason it gives
 };
 
 class WizardAnswers : public WizardForm, public testing::WithParamInterface<AnswerCase> {};
@@ -394,7 +395,8 @@ TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
     return;
   }
   EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpStep1User);
-  EXPECT_EQ(f.bsWizard1->ErrorLabel()->text(), Text("Texts", key.c_str()).replace("%1", QString::fromUtf8(GetParam().lacking)));
+  const QString named = GetParam().reason ? Text("Texts", GetParam().reason) : QString::fromUtf8(GetParam().lacking);
+  EXPECT_EQ(f.bsWizard1->ErrorLabel()->text(), Text("Texts", key.c_str()).replace("%1", named));
   EXPECT_FALSE(f.bsWizard1->ErrorLabel()->text().isEmpty());
   // The field at fault has the focus.
   if (GetParam().name) {
@@ -412,10 +414,24 @@ TEST_F(WizardForm, ThePhoneRefusalTellsTheRuleApplied)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
-                         testing::Values(AnswerCase{"+", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                         testing::Values(AnswerCase{"+", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR", nullptr, "",
+                                                    "PhoneFaultNoDigit"},
                                          AnswerCase{"   ", "1234", "LNG_PHONE_NUMBER_ERROR"},
-                                         AnswerCase{"+4*#0", "1234", ""},
-                                         AnswerCase{"*31#555", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                                         // A service code, an extension, a second number and a code no
+                                         // country has are named as the configuration tool names them.
+                                         AnswerCase{"*31#555", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR", nullptr, "",
+                                                    "PhoneFaultServiceCode"},
+                                         AnswerCase{"+4*#0", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR", nullptr, "",
+                                                    "PhoneFaultExtension"},
+                                         AnswerCase{"+1 555 123 4567 #12", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR", nullptr,
+                                                    "", "PhoneFaultExtension"},
+                                         AnswerCase{"777 123 456 / 603 111 222", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR",
+                                                    nullptr, "", "PhoneFaultSecondNumber"},
+                                         AnswerCase{"+42 777 123 456", "1234", "LNG_PHONE_NUMBER_FAULT_ERROR", nullptr, "",
+                                                    "PhoneFaultNoCountry"},
+                                         // Blanks of web pages are blanks; one that shows nothing is named by its code.
+                                         AnswerCase{"+420\u202F777\u00A0123\u2009456", "1234", ""},
+                                         AnswerCase{"777\u200B123", "1234", "LNG_PHONE_NUMBER_CHARS_ERROR", nullptr, "U+200B"},
                                          AnswerCase{"123", "123456789012345678901", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12a4", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12345678901234567890", ""},

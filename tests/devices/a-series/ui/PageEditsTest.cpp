@@ -323,9 +323,10 @@ std::vector<std::string> LastUser(const UserTable& t)
 }
 
 // Numbers typed as people write them, and what the field, and then the device, keeps: blanks and
-// dashes dropped, a leading "00" the international form, "*" and "#" inside as they are.
-const std::pair<const char*, const char*> kTypedPhones[] = {
-    {"+420 777-111 222", "+420777111222"}, {"12 *34#", "12*34#"}, {"00420777111444", "+420777111444"}};
+// dashes dropped, a leading "00" the international form, Italy's "(0)" kept as the 0 it dials.
+const std::pair<const char*, const char*> kTypedPhones[] = {{"+420 777-111 222", "+420777111222"},
+                                                            {"+39 (0)6 1234 5678", "+390612345678"},
+                                                            {"00420777111444", "+420777111444"}};
 
 // Types those numbers into the frame's first phone fields; each field's path with what it shows.
 std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)
@@ -902,7 +903,8 @@ TEST_P(PrefixRule, TypedBuildsNumbersOnlyWithACountryCodeAndIsRedExactlyWhenRefu
     EXPECT_EQ(prefix->text().toStdString(), c.typed);
     EXPECT_EQ(ShowsRed(prefix), c.country == nullptr);
     if (c.country) country = c.country;
-    EXPECT_EQ(Built(), "+" + country + "777111222");
+    // North America's trunk prefix is 1: a number under a 0 is none of its, and stays as typed.
+    EXPECT_EQ(Built(), country == "1" ? "0777111222" : "+" + country + "777111222");
     EXPECT_FALSE(ShowsRed(phone));
     const std::string saveAsked = SaveQuestion();
     if (c.country) {

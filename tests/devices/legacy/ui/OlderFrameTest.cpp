@@ -197,7 +197,9 @@ TEST_P(OlderTypedPhone, IsStoredWholeOrStaysRedAndPending)
 INSTANTIATE_TEST_SUITE_P(Table, OlderTypedPhone,
                          ::testing::Values(TypedPhoneCase{"+420 777-111 222", "+420777111222"},
                                            TypedPhoneCase{" 00420777111444 ", "+420777111444"},
-                                           TypedPhoneCase{"12 *34#", "12*34#"},
+                                           // "*" or "#" after a digit begins an extension: no number to call
+                                           TypedPhoneCase{"12 *34#", nullptr},
+                                           TypedPhoneCase{"+39 (0)6 1234 5678", "+390612345678"},
                                            TypedPhoneCase{"*100#", nullptr},
                                            TypedPhoneCase{"+4207770001112223334445556", nullptr},
                                            TypedPhoneCase{"777 abc", nullptr}));
