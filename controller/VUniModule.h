@@ -385,6 +385,8 @@ private:
   std::string WhatWriteLeft();
   // An unattended run's failure before any transfer result: the reason, and whether anything was written.
   void ShowFailure(const std::string& text, int severity);
+  // The same line, not yet shown.
+  std::string FailureLine(const std::string& text);
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under
   // way fails at once, and the failure of the run gives the reason.
@@ -483,6 +485,10 @@ private:
   bool HangUpUnanswered = false;
   // The modem did not confirm the hang-up: the line is dropped and the device's state said.
   void HangUpNotConfirmed();
+  // The line of a run its bound ended over a call: it is shown, and the run ended, once the call's
+  // hang-up has its outcome, which the line then tells.
+  std::string HeldRunLine;
+  void CheckHeldRunLine();
   // The exit code an unattended run was given.
   int GivenExitCode = 0;
   // The search of a run that is to call has met a modem that never named itself.
