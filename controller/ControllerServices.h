@@ -157,6 +157,8 @@ public:
   // No call can go out and waiting will not change it: a PIN asked that nobody gives, or a command
   // the call needs that the modem left unanswered ("+CPIN?").
   virtual bool SimStopsCalls() { return false; }
+  // How long an escape from the call's data mode and the hang-up take at the modem's set waits (ms).
+  virtual uint32_t HangUpTime() { return 0; }
 };
 
 struct ControllerServices {

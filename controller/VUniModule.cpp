@@ -683,24 +683,44 @@ void VUniModule::CheckRunWatch()
   // A modem still not ready to call is the reason, not the transfer that never began.
   // So is a call still waiting to connect.
   IModemLink* modem = Services.modem;
-  std::string number;
-  const auto show = [this](const std::string& key, const KxErrorParams& params) {
-    ShowFailure(FormatArgs(Text(key, key.c_str()), params), 16);
+  std::string number, reason;
+  const auto said = [this](const std::string& key, const KxErrorParams& params) {
+    return FormatArgs(Text(key, key.c_str()), params);
   };
   if (!LostLineReason.empty())
-    ShowFailure(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
+    reason = std::exchange(LostLineReason, {});  // known already, with the modem's own answer
   else if (MetaState == StateConnectingModem && modem && !OwnCallWentOut())
-    show(ModemNotDiallingReason(), {TVarRec(modem->UnansweredCommand())});
+    reason = said(ModemNotDiallingReason(), {TVarRec(modem->UnansweredCommand())});
   else if (MetaState == StateConnectingModem && modem && !modem->CallActive(0) && Services.window &&
            Services.window->CommandLineValue("/PHONE=", number))
-    show("CallNotConnected", {TVarRec(platform::Utf8ToUi(number))});
+    reason = said("CallNotConnected", {TVarRec(platform::Utf8ToUi(number))});
   else
-    show("RunNoResult", {int(RunWatchBound / 1000)});
+    reason = said("RunNoResult", {int(RunWatchBound / 1000)});
+  const bool unattended = Services.window && Services.window->Unattended();
+  // A call still up is hung up first: the run's line then says whether it was, and the run ends.
+  bool callUp = false;
+  for (int i = 0; unattended && !DirectLine() && i < modem->CallCount(); ++i) callUp = callUp || modem->CallActive(i);
+  if (callUp) {
+    HeldRunLine = FailureLine(reason);
+    Services.window->SetExitCode(ExitFailure);
+  } else {
+    ShowFailure(reason, 16);
+  }
   if (Engine) Engine->Disconnect(true);
+  // The call goes now: the device's own farewell over it would wait out the protocol's long waits.
+  if (Engine && !HeldRunLine.empty()) Engine->Abort();
   if (MetaState != StateDiscon && MetaState != StateDeleting && MetaState != StateDeleted)
     MetaState = StateDisconnecting_;
-  if (Services.window && Services.window->Unattended()) EndUnattended(ExitFailure);
+  if (unattended && HeldRunLine.empty()) EndUnattended(ExitFailure);
   StepState();
+}
+
+void VUniModule::CheckHeldRunLine()
+{
+  if (HeldRunLine.empty() || MetaState == StateDisconnecting_ || MetaState == StateDisconnectingModem) return;
+  if (Services.modem && Services.modem->CallCount() > 0) return;
+  ShowText(std::exchange(HeldRunLine, {}) + " " + Text("CallHungUp", "Hovor byl zavěšen."), 16);
+  EndUnattended(ExitFailure);
 }
 
 void VUniModule::Tick()
@@ -709,6 +729,7 @@ void VUniModule::Tick()
   CheckRunWatch();
   CheckDeferredResult();
   CheckModemHangUp();
+  CheckHeldRunLine();
   const bool disconnected = Engine->GetConnState() == ConnStateDisconnected;
   // An engine reports an error of its last connection on its first step after disconnecting, so
   // it is replaced only once it has stayed disconnected for a whole tick.

@@ -389,6 +389,8 @@ private:
   // The head of an unattended transfer's failure for an engine error told before the transfer began.
   std::string TransferFailureHead(const std::string& msgKey);
   void ShowFailure(const std::string& text, int severity);
+  // The same line, not yet shown.
+  std::string FailureLine(const std::string& text);
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under
   // way fails at once, and the failure of the run gives the reason.
@@ -488,6 +490,10 @@ private:
   bool HangUpUnanswered = false;
   // The modem did not confirm the hang-up: the line is dropped and the device's state said.
   void HangUpNotConfirmed();
+  // The line of a run its bound ended over a call: it is shown, and the run ended, once the call's
+  // hang-up has its outcome, which the line then tells.
+  std::string HeldRunLine;
+  void CheckHeldRunLine();
   // The exit code an unattended run was given.
   int GivenExitCode = 0;
   // The search of a run that is to call has met a modem that never named itself.

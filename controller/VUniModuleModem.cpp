@@ -134,9 +134,11 @@ void VUniModule::CheckModemHangUp()
   const bool unattended = Services.window && Services.window->Unattended();
   uint32_t bound = ModemHangUpBound;
   if (unattended && RunStarted && RunWatchBound > 0) {
-    // What is left of the run's own bound, counted from the hang-up's start.
+    // What is left of the run's own bound, counted from the hang-up's start; past it, room still for
+    // the escape and the hang-up at the modem's own waits.
     const int64_t left = int64_t(RunWatchBound) - int64_t(uint32_t(HangUpSince - RunStart));
-    bound = uint32_t(std::clamp<int64_t>(left, std::min(kModemHangUpShortBound, ModemHangUpBound), ModemHangUpBound));
+    const uint32_t room = std::max(kModemHangUpShortBound, modem->HangUpTime());
+    bound = uint32_t(std::clamp<int64_t>(left, std::min(room, ModemHangUpBound), ModemHangUpBound));
   }
   if (!TimeoutElapsed(HangUpSince, bound, now)) return;
   HangUpNotConfirmed();
@@ -154,6 +156,9 @@ void VUniModule::HangUpNotConfirmed()
       Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil.");
   if (!unattended) {
     ShowText(notice, 16);
+  } else if (!HeldRunLine.empty()) {
+    ShowText(std::exchange(HeldRunLine, {}) + " " + notice, 16);
+    EndUnattended(ExitFailure);
   } else if (ExitGiven && GivenExitCode == ExitSuccess) {
     std::string line = notice;
     if (RequestedWrite) line.append(1, ' ').append(Text("WriteWhole", "Zařízení potvrdilo každý bajt konfigurace: drží ji celou."));

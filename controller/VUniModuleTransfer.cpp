@@ -34,8 +34,11 @@ void VUniModule::ShowText(const std::string& text, int severity)
 
 void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params)
 {
-  // An unattended run tells why its transfer failed on the transfer's own line.
-  if (severity == 16 && TransferUnderWay && TransferError.empty() && Services.window && Services.window->Unattended())
+  // An unattended run tells why its transfer failed on the transfer's own line; one its bound ended
+  // has that line already.
+  if (!HeldRunLine.empty())
+    Log(FormatArgs(Text(msgKey, msgKey.c_str()), params));
+  else if (severity == 16 && TransferUnderWay && TransferError.empty() && Services.window && Services.window->Unattended())
     TransferError = FormatArgs(Text(msgKey, msgKey.c_str()), params);
   else if (severity == 16 && !TransferUnderWay)
     ShowFailure(TransferFailureHead(msgKey) + FormatArgs(Text(msgKey, msgKey.c_str()), params), severity);  // says, unattended, what was written
@@ -73,6 +76,8 @@ void VUniModule::ResultMessage(int exitCode, const std::string& key, int severit
 {
   RunWatched = false;  // the run has its result
   TransferUnderWay = false;
+  // A run its bound ended has its line already, told once the call is hung up.
+  if (!HeldRunLine.empty()) return;
   const bool unattended = Services.window && Services.window->Unattended();
   // A call whose carrier went is reported by the modem only after its disconnect delay (S10): a
   // transfer that failed over the call meanwhile waits that long for the loss it would name.
@@ -381,12 +386,14 @@ std::string VUniModule::WhatWriteLeft()
                  : Text("WriteWhole", "Zařízení však potvrdilo každý bajt konfigurace: obsahuje ji celou.");
 }
 
-void VUniModule::ShowFailure(const std::string& text, int severity)
+void VUniModule::ShowFailure(const std::string& text, int severity) { ShowText(FailureLine(text), severity); }
+
+std::string VUniModule::FailureLine(const std::string& text)
 {
-  if (!Services.window || !Services.window->Unattended() || !Engine) return ShowText(text, severity);
+  if (!Services.window || !Services.window->Unattended() || !Engine) return text;
   std::string line = text;
   if (!line.empty() && line.back() != '.') line += '.';
-  ShowText(line + " " + (RequestedRead ? WhatReadLeft() : WhatWriteLeft()), severity);
+  return line + " " + (RequestedRead ? WhatReadLeft() : WhatWriteLeft());
 }
 
 bool VUniModule::FitsDevice()

@@ -97,6 +97,14 @@ bool TMainModemLink::SimStopsCalls()
   return (cpin && cpin->Stuck()) || !modem_->NeededUnanswered().empty();
 }
 
+uint32_t TMainModemLink::HangUpTime()
+{
+  // The quiet before "+++", its answer, then "H" (or "+CHUP" after it) with a second for the modem
+  // to clear the call.
+  const VZelDECTModemTimeouts& t = modem_->Timeouts();
+  return t.AfterBoot + t.AfterPlus3 + 2 * t.RawAfterCommand() + 1000;
+}
+
 std::string TMainModemLink::NotReadyReason()
 {
   // The SIM's state, once known, is the reason whatever else is not ready yet.

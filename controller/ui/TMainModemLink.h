@@ -41,6 +41,7 @@ public:
   std::string NotReadyReason() override;
   std::string UnansweredCommand() override;
   bool SimStopsCalls() override;
+  uint32_t HangUpTime() override;
 
 private:
   std::unique_ptr<VZelModem> modem_;

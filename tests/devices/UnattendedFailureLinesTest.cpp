@@ -5,7 +5,8 @@
 // silent, a write cut off before or after it changed the device's memory. A call ringing in while the
 // modem is set up or about to dial is refused, and the write goes on (1, nothing on standard error).
 // A modem that refuses to hang up or never answers the hang-up ends the run within its bound, its DTR
-// dropped at the port's close; a number that cannot be dialled, or
+// dropped at the port's close. A run whose bound ends a write over a call says, on its line, whether
+// the call was hung up. A number that cannot be dialled, or
 // none, is named at once; a modem without network names the network's state.
 #include "controller/VUniModule.h"
 #include "support/GoldenFile.h"
@@ -38,7 +39,7 @@ struct FailureCase {
   const char* settings = "";  // more of the settings file's [Options]
   const char* tail = nullptr;  // how the line ends, where its middle names what the run met
   bool holdsFile = false;      // the device ends holding what a write of the 30-D3-82 fixture leaves
-  const char* callEnd = nullptr;  // what the simulated modem printed of its call at the end
+  const char* callEnd = nullptr;  // what the simulated modem printed of its call at the end ("": nothing)
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +87,7 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
   if (c.callEnd) {
     std::vector<std::string> printed;
     for (std::string line = simulator.TakeLine(); !line.empty(); line = simulator.TakeLine()) printed.push_back(line);
-    EXPECT_EQ(printed, std::vector<std::string>{c.callEnd});
+    EXPECT_EQ(printed, *c.callEnd ? std::vector<std::string>{c.callEnd} : std::vector<std::string>{});
   }
   const std::vector<std::string> lines = NoticeLines(errors);
   if (c.holdsFile) {
@@ -145,6 +146,12 @@ const char kNotHungUp[] = "The modem did not hang up the call; the program dropp
                           "check that the call has ended.";
 const char kShortHangUp[] = "General\\ModemHangUpBound=4\n";
 const char kWriteWhole[] = " The device did confirm every byte of the configuration: it holds all of it.";
+
+// A device that falls silent mid-write behind a call that stays up: the run's bound ends the write
+// while the protocol's own wait over a call (20 s) still runs.
+const QStringList kStalledDevice{"--unlocked", "--stall-at", "1500"};
+const char kRunBound[] = "General\\RunBound=15\n";
+const char kRunBoundLine[] = "The transfer gave no result within 15 s; the connection was ended.";
 
 const FailureCase kFailureCases[] = {
         FailureCase{"DialBusy", true, CallingModem({"--unlocked", "--dial-result", "BUSY"}), kDialArgs, false,
@@ -279,6 +286,15 @@ const FailureCase kFailureCases[] = {
                     "A call ringing in to the modem could not be refused; no call can be made. Nothing was written "
                     "to the device.",
                     "General\\ModemReadyBound=8\nGeneral\\ModemHangUpBound=4\n"},
+        // The run's bound ends a write over a call: the call is hung up past the bound, and the line
+        // says so once it is, or that it was not, DTR then dropped.
+        FailureCase{"RunBoundEndsAWriteOverACall", true, CallingModem(kStalledDevice), kDialArgs, false, kRunBoundLine,
+                    kRunBound, " The call was hung up.", false, ""},
+        FailureCase{"RunBoundEndsAWriteHangUpRefused", true, CallingModem(kStalledDevice + QStringList{"--refuse-hangup"}),
+                    kDialArgs, false, kRunBoundLine, kRunBound, kNotHungUp, false, "call ended by DTR"},
+        FailureCase{"RunBoundEndsAWriteHangUpUnanswered", true,
+                    CallingModem(kStalledDevice + QStringList{"--silent-hangup"}), kDialArgs, false, kRunBoundLine,
+                    kRunBound, kNotHungUp, false, "call ended by DTR"},
         // A modem found without a number to call, also with one kept in the settings.
         FailureCase{"NoPhoneGiven", true, CallingModem({"--unlocked"}), {"/PASSWORD=1234"}, false,
                     "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "

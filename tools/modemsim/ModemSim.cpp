@@ -207,8 +207,9 @@ std::string ModemSim::feedClear(std::string_view bytes, uint32_t now)
       lastRx_ = now;
       rxSeen_ = true;
       // After the carrier went, nothing reaches the device until the modem reports it.
-      if (device_ && !deadCall_ && !carrierLost_) out += device_->feed(std::string_view(&c, 1), now);
-      if (dropAfterBytes > 0 && ++callBytes_ == dropAfterBytes) {
+      ++callBytes_;
+      if (device_ && !deadCall_ && !carrierLost_ && !farStalled()) out += device_->feed(std::string_view(&c, 1), now);
+      if (dropAfterBytes > 0 && callBytes_ == dropAfterBytes) {
         // The carrier is lost with this byte; the modem disconnects after its S10 delay, as a real
         // one does, whatever the host sends meanwhile.
         carrierLost_ = true;
@@ -267,7 +268,7 @@ std::string ModemSim::tickClear(uint32_t now)
       scan_ = Scan::WaitA;
       return resultText("OK");
     }
-    if (device_ && !deadCall_ && !carrierLost_) out += device_->tick(now);
+    if (device_ && !deadCall_ && !carrierLost_ && !farStalled()) out += device_->tick(now);
   }
   if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !raw_ && !dialing_ && scan_ == Scan::WaitA) {
     for (const std::string& line : unsolicited_) out += infoText(line);

@@ -76,6 +76,9 @@ public:
   // The carrier goes once the host has sent this many bytes through the call (0: never); nothing more
   // reaches the device, and the modem reports the call's end after its disconnect delay (S10).
   uint32_t dropAfterBytes = 0;
+  // The device behind the call falls silent once the host has sent this many bytes through it (0:
+  // never); the call stays up.
+  uint32_t stallAfterBytes = 0;
   // What a drop does to the serial line besides: nothing, the line goes in place of NO CARRIER (the
   // port reports first), or the line goes kLineGoneDelay ms after NO CARRIER (the modem reports first).
   enum class LineAtDrop { Stays, GoesFirst, GoesAfter } lineAtDrop = LineAtDrop::Stays;
@@ -203,6 +206,7 @@ private:
   bool dropArmed_ = false;
   uint32_t dropAt_ = 0;
   uint32_t callBytes_ = 0; // sent by the host through the call
+  bool farStalled() const { return stallAfterBytes > 0 && callBytes_ > stallAfterBytes; }
   bool carrierLost_ = false; // the call is dropped, not yet reported
   std::string dropCall(uint32_t now);
   bool lineGoing_ = false;

@@ -42,7 +42,7 @@ const char kUsage[] =
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
-    "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
+    "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES] [--stall-at BYTES]\n"
     "                   [--drop-line first|after] [--incoming MS:PDU]... [--schedule-after CMD]\n"
     "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
     "                   [--variant NAME] [--memory BYTES] [--image FILE] [--save FILE] [--help]\n"
@@ -94,6 +94,8 @@ const char kUsage[] =
     "                   (prints: call dropped)\n"
     "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
     "                   through it to the device\n"
+    "  --stall-at BYTES the device behind the call says nothing more once BYTES bytes went\n"
+    "                   through the call to it; the call stays up\n"
     "  --drop-line first|after  a drop takes the serial line with it: first, in place of\n"
     "                   NO CARRIER; after, 300 ms after NO CARRIER\n"
     "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
@@ -255,6 +257,9 @@ Taken TakeCallOption(Setup& s, const std::string& arg, const char* value, int& i
     ++i;
   } else if (arg == "--drop-at" && value && devsim::ParseSimNumber(value, 100000000, number, 10) && number > 0) {
     modem.dropAfterBytes = uint32_t(number);
+    ++i;
+  } else if (arg == "--stall-at" && value && devsim::ParseSimNumber(value, 100000000, number, 10) && number > 0) {
+    modem.stallAfterBytes = uint32_t(number);
     ++i;
   } else if (arg == "--drop-line" && value && (std::strcmp(value, "first") == 0 || std::strcmp(value, "after") == 0)) {
     modem.lineAtDrop = std::strcmp(value, "first") == 0 ? modemsim::ModemSim::LineAtDrop::GoesFirst
