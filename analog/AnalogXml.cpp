@@ -45,10 +45,10 @@ bool VSettingByte2XmlText::LoadFromXml()
   } else {
     value = WholeDecimalDef(text, -1);
     // The element holds the masked bits counted from the mask's lowest bit; a number they cannot
-    // hold, or above the setting's own bound, is no value of this setting.
+    // hold is no value of this setting.
     int shift = 0;
     while (shift < 8 && !((Mask >> shift) & 1)) ++shift;
-    const int64_t most = std::min<int64_t>(Mask >> shift, Max);
+    const int64_t most = Mask >> shift;
     if (value < 0 || value > most) value = -1;
     else value <<= shift;
   }

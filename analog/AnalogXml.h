@@ -16,9 +16,9 @@ class VZelXmlNode;
 class VSettingByte2XmlText : public VSettingByteDependant {
 public:
   enum TForm { xfNumber, xfBool };
-  // max: the largest number the setting takes, when below what the masked bits hold.
-  VSettingByte2XmlText(VSettingByte& byte, VZelXmlNode* node, uint8_t mask, TForm form, uint8_t max = 255)
-      : VSettingByteDependant(byte), Node(node), Mask(mask), Form(form), Max(max)
+  // A number takes every value the masked bits hold, as a read of the device does.
+  VSettingByte2XmlText(VSettingByte& byte, VZelXmlNode* node, uint8_t mask, TForm form)
+      : VSettingByteDependant(byte), Node(node), Mask(mask), Form(form)
   {
   }
   uint8_t GetValue() override;
@@ -33,7 +33,6 @@ private:
   VZelXmlNode* Node;
   uint8_t Mask;
   TForm Form;
-  uint8_t Max;
 };
 
 // A text setting as an element text (the document's UTF-8 to the 8-bit text of the current language).

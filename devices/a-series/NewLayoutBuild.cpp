@@ -183,8 +183,8 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
   VSettingTop& settings = *module.Owner.SettingsRoot();
   VEepSettingGroup& staticData = *groups.staticData;
   using F = VSettingByte2XmlText;
-  auto byteXml = [&](VSettingByte& b, const char* name, uint8_t mask, F::TForm form, uint8_t max = 255) {
-    b.MakeDependant<F>(analogxml::FindOrAddElement(groups.general, name), mask, form, max);
+  auto byteXml = [&](VSettingByte& b, const char* name, uint8_t mask, F::TForm form) {
+    b.MakeDependant<F>(analogxml::FindOrAddElement(groups.general, name), mask, form);
   };
   GeneralFlags head;
   head.flags = &settings.Add(std::make_unique<VSettingByte>());
@@ -195,10 +195,12 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
   staticData.addSubSetting(head.flags->GetEep());
   staticData.addSubSetting(&Own(module, std::make_unique<VESFixedByteWA>(0xFF)));
   out.SmsAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*out.SmsAttempts, "SMSSendAttempts", 0xFF, F::xfNumber, 31);
+  // The attempts and the port's format as the device's bytes hold them, as its read takes them; the
+  // page keeps typed attempts to 31.
+  byteXml(*out.SmsAttempts, "SMSSendAttempts", 0xFF, F::xfNumber);
   staticData.addSubSetting(out.SmsAttempts->GetEep());
   out.CallAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*out.CallAttempts, "DTMFCallAttempts", 0xFF, F::xfNumber, 31);
+  byteXml(*out.CallAttempts, "DTMFCallAttempts", 0xFF, F::xfNumber);
   staticData.addSubSetting(out.CallAttempts->GetEep());
   for (VKX6UserList* subset : {out.UsersNotify, out.UsersCanConfig}) {
     staticData.addSubSetting(subset->GetEep()->GetAddrWord());
@@ -230,7 +232,8 @@ PortSettings BuildPortSettings(VPluggedMemoryMap& module, Groups& groups)
   staticData.addSubSetting(out.speed->GetEep());
   out.format = &settings.Add(std::make_unique<VSettingByte>());
   out.format->LoadValue(2);
-  out.format->MakeDependant<F>(analogxml::FindOrAddElement(port, "Format"), 0xFF, F::xfNumber, 4);  // five formats
+  // Five formats; a device holding another keeps it through a file as through its read.
+  out.format->MakeDependant<F>(analogxml::FindOrAddElement(port, "Format"), 0xFF, F::xfNumber);
   staticData.addSubSetting(out.format->GetEep());
   out.flow = &settings.Add(std::make_unique<VSettingByte>());
   out.flow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});

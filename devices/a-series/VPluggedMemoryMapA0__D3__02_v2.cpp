@@ -195,8 +195,8 @@ void VPluggedMemoryMapA0__D3__02_v2::BuildStaticData()
   VSettingTop& settings = *Owner.SettingsRoot();
   VEepSettingGroup& staticData = *B->staticData;
   using F = VSettingByte2XmlText;
-  auto byteXml = [this](VSettingByte& b, const char* name, uint8_t mask, F::TForm form, uint8_t max = 255) {
-    b.MakeDependant<F>(analogxml::FindOrAddElement(B->general, name), mask, form, max);
+  auto byteXml = [this](VSettingByte& b, const char* name, uint8_t mask, F::TForm form) {
+    b.MakeDependant<F>(analogxml::FindOrAddElement(B->general, name), mask, form);
   };
   const bool v3 = Major == 3;
   newlayout::BuildUserTable(*this, uint8_t(UserForm(Type, Major).userVariant), *B, Settings);

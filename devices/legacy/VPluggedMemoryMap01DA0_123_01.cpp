@@ -116,8 +116,9 @@ void VPluggedMemoryMap01DA0_123_01::Build()
   s.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(outputs, "PulseLength"), older::TenthsText,
                                                      older::TenthsFromText);
   s.SmsAttempts = NextOption(0, false).Byte;
+  // Any count the unit holds, as its read takes it; the page keeps typed ones to 31.
   s.SmsAttempts->MakeDependant<VSettingByte2XmlText>(FindOrAddElement(general, "SMSSendAttempts"), uint8_t(0xFF),
-                                                     VSettingByte2XmlText::xfNumber, uint8_t(31));
+                                                     VSettingByte2XmlText::xfNumber);
 
   VESGDakGroup& dinNames = StringGroup("eeDinNames");
   VESGDakGroup& dinStateL = StringGroup("eeDinStateL");

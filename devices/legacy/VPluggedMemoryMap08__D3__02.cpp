@@ -33,32 +33,25 @@ bool Kx4xNumber(const std::string& text, int min, int max, int& value)
   return error == std::errc() && end == text.data() + b && value >= min && value <= max;
 }
 
+// The bounds as the unit's signed byte holds them; the page keeps typed ones to -55..125.
 std::string Kx4xSignedText(uint8_t value) { return std::to_string(int(int8_t(value))); }
 
 bool Kx4xTemperatureFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
-  if (!Kx4xNumber(text, -55, 125, v)) return false;
+  if (!Kx4xNumber(text, -128, 127, v)) return false;
   value = uint8_t(int8_t(v));
   return true;
 }
 
 std::string Kx4xNumberText(uint8_t value) { return std::to_string(value); }
 
-// Any byte, as a read of the device or its .eep takes it: a new unit holds 0, and a file saved after
-// reading it must write the unit back as it was.
-bool Kx4xPulseFromText(const std::string& text, uint8_t& value)
+// Any byte, as a read of the unit or its .eep takes it (a new unit holds the pulse length 0): a file
+// saved after a read must write the unit back as it was. The page keeps what is typed to its limits.
+bool Kx4xByteFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
   if (!Kx4xNumber(text, 0, 255, v)) return false;
-  value = uint8_t(v);
-  return true;
-}
-
-bool Kx4xAttemptsFromText(const std::string& text, uint8_t& value)
-{
-  int v = 0;
-  if (!Kx4xNumber(text, 0, 31, v)) return false;
   value = uint8_t(v);
   return true;
 }
@@ -72,12 +65,9 @@ bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
   const size_t a = text.find_first_not_of(" \t\r\n");
   int v = 0;
   if (a == std::string::npos) return false;
-  if (text[a] != 'G' && text[a] != 'g') {
-    if (!Kx4xNumber(text, 0, 31, v)) return false;
-    value = uint8_t(v);
-    return true;
-  }
-  if (!Kx4xNumber(text.substr(a + 1), 1, 32, v)) return false;
+  if (text[a] != 'G' && text[a] != 'g') return Kx4xByteFromText(text, value);
+  // Every byte the unit may hold, as the page would name it ("G256" for 255).
+  if (!Kx4xNumber(text.substr(a + 1), 1, 256, v)) return false;
   value = uint8_t(v - 1);
   return true;
 }
@@ -228,10 +218,10 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
   // A new configuration must pass its own limits: the pulse length starts at 1 s.
   k.PulseLength = NextOption(1, false).Byte;
   k.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(outputs, "PulseLength"), Kx4xNumberText,
-                                                     Kx4xPulseFromText);
+                                                     Kx4xByteFromText);
   k.SmsAttempts = NextOption(3, false).Byte;
   k.SmsAttempts->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "SmsSendAttempts"), Kx4xNumberText,
-                                                     Kx4xAttemptsFromText);
+                                                     Kx4xByteFromText);
 
   VZelXmlNode* temperature = general->AddChild("Temperature");
   k.TempLow = NextOption(0, false).Byte;

@@ -57,11 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"<SMSSendAttempts>-1</SMSSendAttempts>", "configuration/General/SMSSendAttempts"},
                       BadValueCase{"<SMSSendAttempts>70000</SMSSendAttempts>", "configuration/General/SMSSendAttempts"},
                       BadValueCase{"<SMSSendAttempts></SMSSendAttempts>", "configuration/General/SMSSendAttempts"},
-                      BadValueCase{"<DTMFCallAttempts>32</DTMFCallAttempts>", "configuration/General/DTMFCallAttempts"},
+                      BadValueCase{"<DTMFCallAttempts>256</DTMFCallAttempts>", "configuration/General/DTMFCallAttempts"},
                       BadValueCase{"<UseStationName>Yes</UseStationName>", "configuration/General/UseStationName"},
                       BadValueCase{"<UseStationName/>", "configuration/General/UseStationName"},
                       BadValueCase{"<KXAXPort><Speed>fast</Speed></KXAXPort>", "configuration/General/KXAXPort/Speed"},
-                      BadValueCase{"<KXAXPort><Format>5</Format></KXAXPort>", "configuration/General/KXAXPort/Format"},
+                      BadValueCase{"<KXAXPort><Format>256</Format></KXAXPort>", "configuration/General/KXAXPort/Format"},
                       BadValueCase{"<KXAXPort><FlowControl>on</FlowControl></KXAXPort>",
                                    "configuration/General/KXAXPort/FlowControl"},
                       BadValueCase{"<VDigInCfg>1</VDigInCfg>", "configuration/General/VDigInCfg"},
@@ -85,6 +85,20 @@ TEST(A4GoodValues, LoadAsTheFileSaysWithoutAReport)
   EXPECT_EQ(m.Settings.PortFlow->GetValue(), 1);
   EXPECT_EQ(m.Settings.ReservedInputs->GetValue(), 2);
   EXPECT_EQ(m.Settings.ModemInits->GetBytes(), "\x03" "ATZ\xFF" "AT" + std::string(253, 'Z') + '\0');
+  EXPECT_TRUE(rig.controller->LoadProblems().empty());
+}
+
+// What the device's bytes may hold beyond the page's offer loads as its read takes it, so a file saved
+// after a read writes the device back as it was.
+TEST(A4GoodValues, BytesBeyondThePagesOfferLoadAsTheDeviceHoldsThem)
+{
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(File("<SMSSendAttempts>255</SMSSendAttempts><DTMFCallAttempts>32</DTMFCallAttempts>"
+                               "<KXAXPort><Format>9</Format></KXAXPort>")));
+  const A4& m = rig.Module();
+  EXPECT_EQ(m.Settings.SmsAttempts->GetValue(), 255);
+  EXPECT_EQ(m.Settings.CallAttempts->GetValue(), 32);
+  EXPECT_EQ(m.Settings.PortFormat->GetValue(), 9);
   EXPECT_TRUE(rig.controller->LoadProblems().empty());
 }
 

@@ -399,7 +399,7 @@ TEST(Kx4xXml, OutOfRangeValuesKeepTheSettingAndLoadTheRest)
   std::string xml = ChangedKx4xXml(rig, KX4X::Type08);
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"<PulseLength>25</PulseLength>", "<PulseLength>256</PulseLength>"},
-           {"<BoundLow>-20</BoundLow>", "<BoundLow>-56</BoundLow>"},
+           {"<BoundLow>-20</BoundLow>", "<BoundLow>-129</BoundLow>"},
            {"<Source>G5</Source>", "<Source>X</Source>"}})
     xml.replace(xml.find(from), from.size(), to);
   Kx4xRig second;
@@ -425,6 +425,48 @@ TEST(Kx4xXml, APulseLengthOfZeroLoadsAsTheUnitHoldsIt)
   EXPECT_EQ(second.S().PulseLength->GetValue(), 0);
   EXPECT_TRUE(second.controller->LoadProblems().empty());
 }
+
+// Every value a unit's option byte may hold, read from the unit, saved as a document and loaded
+// again, is the byte the unit held, without a load problem: the page's limits are for what is typed.
+struct Kx4xHeldByteCase {
+  const char* name;
+  size_t offset;  // within "eeOptions"
+};
+
+class Kx4xHeldByte : public ::testing::TestWithParam<Kx4xHeldByteCase> {};
+
+TEST_P(Kx4xHeldByte, EveryValueComesBackThroughADocument)
+{
+  std::vector<uint8_t> device;
+  {
+    Kx4xRig rig;
+    ASSERT_EQ(rig.New(KX4X::Type08, 7, 0), 0);
+    device = rig.Image();
+  }
+  const size_t at = kOptions + GetParam().offset;
+  Kx4xRig read, loaded;
+  ASSERT_EQ(read.New(KX4X::Type08, 7, 0), 0);
+  std::vector<int> refused, changed;
+  for (int v = 0; v < 256; ++v) {
+    device[at] = uint8_t(v);
+    ASSERT_TRUE(read.Interpret(device));
+    ASSERT_EQ(read.Image()[at], v);
+    ASSERT_TRUE(loaded.LoadXml(read.SaveXml()));
+    if (!loaded.controller->LoadProblems().empty()) refused.push_back(v);
+    else if (loaded.Image()[at] != v) changed.push_back(v);
+  }
+  EXPECT_TRUE(refused.empty()) << refused.size() << " values refused, the first " << refused.front();
+  EXPECT_TRUE(changed.empty()) << changed.size() << " values changed, the first " << changed.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Kx4xHeldByte,
+    ::testing::Values(Kx4xHeldByteCase{"ValidityPeriod", 1}, Kx4xHeldByteCase{"PulseLength", 9},
+                      Kx4xHeldByteCase{"SmsSendAttempts", 10}, Kx4xHeldByteCase{"BoundLow", 11},
+                      Kx4xHeldByteCase{"BoundHigh", 13}, Kx4xHeldByteCase{"Source1", 36},
+                      Kx4xHeldByteCase{"Destination1", 37}, Kx4xHeldByteCase{"Source2", 46},
+                      Kx4xHeldByteCase{"Destination2", 47}, Kx4xHeldByteCase{"TestAfter", 48}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Forms of a value that another installation's file may hold: a redirection's input as its number,
 // a validity period with the unit letters of any of the program's languages.
@@ -456,7 +498,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Kx4xFormCase{"<Source>G5</Source>", "<Source>4</Source>", 4, 167},
                       Kx4xFormCase{"<Source>G5</Source>", "<Source> 0 </Source>", 0, 167},
                       Kx4xFormCase{"<Source>G5</Source>", "<Source>g32</Source>", 31, 167},
-                      Kx4xFormCase{"<Source>G5</Source>", "<Source>32</Source>", -1, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>G256</Source>", 255, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>200</Source>", 200, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>G257</Source>", -1, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>256</Source>", -1, 167},
                       Kx4xFormCase{"<Source>G5</Source>", "<Source>-1</Source>", -1, 167},
                       Kx4xFormCase{"<Source>G5</Source>", "<Source>G0</Source>", -1, 167},
                       Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5t</ValidityPeriod>", 4, 197},

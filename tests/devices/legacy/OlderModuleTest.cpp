@@ -352,6 +352,23 @@ TEST(OlderXml, AFileWithoutIdentityLoadsAsThe01DA01)
   EXPECT_EQ(second.KX2().Settings.StationName->GetBytes(), rig.KX2().Settings.StationName->GetBytes());
 }
 
+// Attempts the unit may hold beyond the page's 31 load as its read takes them.
+TEST(OlderXml, AttemptsBeyondThePagesOfferLoadAsTheUnitHoldsThem)
+{
+  OlderRig rig;
+  std::string xml = ChangedXml(rig, KX2::Type01, 1, 8);
+  const std::string held = "<SMSSendAttempts>3</SMSSendAttempts>";
+  ASSERT_NE(xml.find(held), std::string::npos);
+  for (const int attempts : {32, 255}) {
+    std::string file = xml;
+    file.replace(file.find(held), held.size(), "<SMSSendAttempts>" + std::to_string(attempts) + "</SMSSendAttempts>");
+    OlderRig second;
+    ASSERT_TRUE(second.LoadXml(file));
+    EXPECT_EQ(second.KX2().Settings.SmsAttempts->GetValue(), attempts);
+    EXPECT_TRUE(second.controller->LoadProblems().empty()) << attempts;
+  }
+}
+
 TEST(OlderXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
 {
   OlderRig rig;
