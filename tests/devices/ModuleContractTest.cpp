@@ -591,14 +591,44 @@ TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsI
   WriteAndCheck(files.document, "row.xml", files);
 }
 
-// What kx-devsim's new unit holds, read by the row's module, saved as a document and written back by the
+// What a unit of the row may hold where kx-devsim's new one holds what the page offers: memory
+// addresses and their bytes. A new 08-D3-02 holds the pulse length 0; a unit also takes attempts,
+// temperature bounds and redirection inputs that the page never offers.
+std::map<size_t, uint8_t> HeldBeyondThePage(const TableRow& row)
+{
+  if (std::string(row.module->name) != "08__D3__02") return {};
+  constexpr size_t options = 64;
+  return {{options + 9, 0},     // pulse length
+          {options + 10, 200},  // SMS send attempts
+          {options + 11, 0x9C}, // low bound -100 °C
+          {options + 13, 126},  // high bound
+          {options + 36, 40},   // source of the first redirection: input 41
+          {options + 37, 200}}; // its destination
+}
+
+// What the row's unit holds, read by the row's module, saved as a document and written back by the
 // program: the write ends with 1 and the unit holds what it held, so the document takes every value the
 // unit serves.
 TEST_P(ProgramWrite, ItsOwnMemoryReadAndSavedAsADocumentWritesBackAsItWas)
 {
-  const QStringList simulator = RowSimulator(Row());
-  const QByteArray held = UntouchedMemory(simulator);
+  QStringList simulator = RowSimulator(Row());
+  QByteArray held = UntouchedMemory(simulator);
   ASSERT_FALSE(held.isEmpty()) << "kx-devsim saved no memory";
+  const std::map<size_t, uint8_t> beyond = HeldBeyondThePage(GetParam());
+  QTemporaryDir dir;
+  if (!beyond.empty()) {
+    for (const auto& [at, value] : beyond) {
+      ASSERT_LT(at, size_t(held.size()));
+      held[qsizetype(at)] = char(value);
+    }
+    const QString image = dir.filePath("held.img");
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(held) == held.size());
+    file.close();
+    // The image names the unit's memory; its variant is the row's module's business.
+    simulator = QStringList{"--type", simulator[1], "--version", simulator[3], "--image", image};
+    ASSERT_EQ(UntouchedMemory(simulator), held);
+  }
   RowRig rig(Row());
   ASSERT_EQ(rig.New(Row()), CreateeepGoOn);
   ASSERT_GT(rig.Interpret(std::vector<uint8_t>(held.begin(), held.end())), 0);
@@ -610,6 +640,7 @@ TEST_P(ProgramWrite, ItsOwnMemoryReadAndSavedAsADocumentWritesBackAsItWas)
   EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
   ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
   EXPECT_EQ(HeldSettings(Row(), w.memory), HeldSettings(Row(), held));
+  for (const auto& [at, value] : beyond) EXPECT_EQ(uint8_t(w.memory[qsizetype(at)]), value) << "at " << at;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
