@@ -51,7 +51,8 @@ std::string VUniModule::TransferFailureHead(const std::string& msgKey)
 {
   // A device that stops answering or restarts while an unattended transfer connects fails that
   // transfer: its line says so as a failure met during the transfer does.
-  const bool deviceFault = msgKey == "KXuni_DeviceDead" || msgKey == "KXuni_DeviceRestarted";
+  const bool deviceFault =
+      msgKey == "KXuni_DeviceDead" || msgKey == "KXuni_DeviceRestarted" || msgKey == "KXuni_DeviceRestartedRead";
   if (!deviceFault || !Services.window || !Services.window->Unattended() || !(RequestedRead || RequestedWrite)) return {};
   const char* key = RequestedRead ? "EepReadFail" : "EepWriteFail";
   return Text(key, key) + ": ";

@@ -16,6 +16,8 @@ const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
 const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 // Recorded when the device restarted and the write cannot go on.
 const char* const kRestartedKey = "KXuni_DeviceRestarted";
+// Recorded when the device restarted during a read: what it says then is no part of the memory.
+const char* const kRestartedReadKey = "KXuni_DeviceRestartedRead";
 
 } // namespace
 
@@ -439,9 +441,9 @@ void TKXTransferInternal::StepMonitorStart(uint32_t now, bool& again)
 // ---------------------------------------------------------------------------------------------
 // Reading blocks of the configuration memory
 
-void TKXTransferInternal::FailRead(uint32_t now)
+void TKXTransferInternal::FailRead(uint32_t now, const char* key)
 {
-  RecordError(16, "KXuni_DeviceDead", true);
+  RecordError(16, key, true);
   SetState(States.ReadDone);
   LastTime = now;
   // Told before the read's end, as a write's is, so that the read's failure names it.
@@ -462,6 +464,12 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
   TKXImageEngine& e = Image();
   long a = 0;
   size_t dataAt = 0;
+  // A device that forgot the session answers every block so: named at once, not after its retries.
+  if (e.ReadRequest && LostSession(frame)) {
+    Engine.DoDebug(0, DecodeError(frame));
+    FailRead(now, kRestartedReadKey);
+    return;
+  }
   if (BlockReply(frame, AreaConfig, a, dataAt)) {
     const std::vector<uint8_t> d = DecodeHex(frame);
     const int got = int(d.size()) - int(dataAt);
@@ -524,6 +532,9 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
   if (!e.ReadRequest) {
     e.DoScriptNotifyRead(ScriptStateCancelled);
     SetState(States.TurnEnd);
+  } else if (LostSession(frame)) {
+    Engine.DoDebug(0, DecodeError(frame));
+    FailRead(now, kRestartedReadKey);
   } else if (SumReply(frame, AreaConfig, start, sum)) {
     if (sum == SumMirror(0, ReadPosition)) {
       for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);

@@ -284,7 +284,8 @@ protected:
   // flight, asks for the description's sum, or starts over when live values are no longer wanted.
   void NextDescriptionBlocks(uint32_t now);
   void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
-  void FailRead(uint32_t now);
+  // The read ends failed with key recorded: by default the device's silence.
+  void FailRead(uint32_t now, const char* key = "KXuni_DeviceDead");
   void FailWrite(uint32_t now);
   void EndWrite(uint32_t now, TScriptState result);
 

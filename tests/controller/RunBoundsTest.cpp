@@ -385,6 +385,88 @@ INSTANTIATE_TEST_SUITE_P(
                                   "EepWriteFail: KXuni_DeviceRestarted. WritePartial"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A device that restarts as one request of an unattended read reaches it (its turn or login lost, the
+// request with it): within seconds the run ends with the memory read, or with one line naming the
+// restart and that nothing was read.
+struct RestartReadCase {
+  const char* name;
+  int protocol;
+  uint8_t atCommand;  // the first request of the read with this command
+  int exitCode;
+  const char* line;   // none: no message
+};
+
+class RestartMidRead : public ::testing::TestWithParam<RestartReadCase> {};
+
+// The older layout the test module reads: A5 A6, the used length, ten bytes, "PUMP".
+template <class Rig> std::vector<uint8_t> PlaceReadableLayout(Rig& rig)
+{
+  const std::vector<uint8_t> layout = {0xA5, 0xA6, 0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'P', 'U', 'M', 'P', 0};
+  std::copy(layout.begin(), layout.end(), rig.device.memory.begin());
+  return rig.device.memory;
+}
+
+template <class Device> void ExpectReadRestartTold(const typename Device::Config& c, const TestModuleShape& shape)
+{
+  const RestartReadCase& rc = RestartMidRead::GetParam();
+  size_t at = 0;
+  {
+    UnattendedRig<Device> rig(c, shape);
+    PlaceReadableLayout(rig);
+    rig.controller->Read();
+    ASSERT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+    ASSERT_EQ(rig.window.exitCodes, std::vector<int>{ExitSuccess}) << ::testing::PrintToString(rig.messages.Texts());
+    const std::vector<uint8_t>& log = rig.device.faults.frameLog;
+    at = size_t(std::find(log.begin(), log.end(), rc.atCommand) - log.begin()) + 1;
+    ASSERT_LE(at, log.size());
+  }
+  UnattendedRig<Device> rig(c, shape);
+  const std::vector<uint8_t> held = PlaceReadableLayout(rig);
+  rig.device.faults.restartAtFrame = int(at);
+  rig.device.faults.restartTime = 300;
+  rig.controller->Read();
+  // A request the restart swallowed is asked again after its own wait (a sum's is 5 s).
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), 8000u);
+  EXPECT_EQ(rig.device.faults.restarts, 1);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{rc.exitCode});
+  EXPECT_EQ(rig.messages.Texts(), rc.line ? std::vector<std::string>{rc.line} : std::vector<std::string>{});
+  EXPECT_EQ(rig.device.memory, held);
+}
+
+TEST_P(RestartMidRead, EndsReadOrNamesTheRestart)
+{
+  const RestartReadCase& rc = GetParam();
+  if (rc.protocol == 2) {
+    devsim::Device2Config c;
+    c.type = kA4;
+    c.version = 0x0201;
+    c.memorySize = 1024;
+    ExpectReadRestartTold<devsim::DeviceSim2>(c, UnitShape(kA4, 0x0201, 1024));
+  } else if (rc.protocol == 3) {
+    ExpectReadRestartTold<devsim::DeviceSim>(BigDevice3(), UnitShape(kA4, 0x0305));
+  } else {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(rc.protocol);
+    c.type = kA4;
+    c.version = 0x0501;
+    c.memorySize = 4096;
+    ExpectReadRestartTold<devsim::DeviceSim45>(c, UnitShape(kA4, 0x0501));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RestartMidRead,
+    ::testing::Values(RestartReadCase{"Protocol2AtTheFirstBlock", 2, 0x04, ExitSuccess, nullptr},
+                      RestartReadCase{"Protocol3AtTheFirstBlock", 3, 0x05, ExitSuccess, nullptr},
+                      RestartReadCase{"Protocol3AtTheSum", 3, 0x08, ExitSuccess, nullptr},
+                      RestartReadCase{"Protocol4AtTheFirstBlock", 4, 0x05, ExitFailure,
+                                      "EepReadFail: KXuni_DeviceRestartedRead. ReadNothing"},
+                      RestartReadCase{"Protocol5AtTheFirstBlock", 5, 0x05, ExitFailure,
+                                      "EepReadFail: KXuni_DeviceRestartedRead. ReadNothing"},
+                      RestartReadCase{"Protocol5AtTheSum", 5, 0x08, ExitFailure,
+                                      "EepReadFail: KXuni_DeviceRestartedRead. ReadNothing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A configuration the device cannot hold is refused before the first byte goes out.
 struct FitCase {
   const char* name;

@@ -38,6 +38,7 @@ struct Protocol2 {
   static constexpr const char* kGoneKey = "Zarizeni prestalo odpovidat."; // a ready text: no language here
   static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static constexpr const char* kRestartKey = ""; // nothing is lost with the restart: the write goes on
+  static constexpr const char* kRestartReadKey = "";
   static constexpr bool kWritesThroughRestart = true;
   static constexpr uint32_t kRestartToldWithinMs = 8000; // a block is asked again after a second
   static Device::Config Config()
@@ -69,6 +70,7 @@ struct Protocol3 {
   static constexpr const char* kGoneKey = kDeadKey;
   static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
+  static constexpr const char* kRestartReadKey = "KXuni_DeviceRestartedRead";
   static constexpr bool kWritesThroughRestart = true; // write mode is asked again, the window filled again
   // The device's next token tells that it took the turn back.
   static constexpr uint32_t kRestartToldWithinMs = 2500;
@@ -98,6 +100,7 @@ template <int Major> struct Protocol45 {
   // A restarted device forgets the login and refuses every block until the next connection.
   static constexpr bool kRestartEndsTransfer = true;
   static constexpr const char* kRestartKey = "KXuni_DeviceRestarted";
+  static constexpr const char* kRestartReadKey = "KXuni_DeviceRestartedRead";
   static constexpr bool kWritesThroughRestart = false; // unless it restarts before the write begins
   static constexpr uint32_t kRestartToldWithinMs = 8000; // a lost sum request is asked again after 5 s
   static Device::Config Config()
@@ -257,7 +260,7 @@ struct LineFault {
   std::function<void(devsim::Faults&)> midway;
   TScriptState outcome;
   const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key,
-                                                     // "restarted" its restarted-device key
+                                                     // "restarted" and "restartedRead" its restarted-device keys
   uint32_t withinMs;                                 // the transfer ends this soon after the fault strikes
 };
 
@@ -271,9 +274,10 @@ template <class P> std::vector<LineFault> LineFaults()
   const auto silent = [](devsim::Faults& f) { f.silent = true; };
   const auto restart = [](devsim::Faults& f) { f.restartOnNextFrame = true; };
   const TScriptState afterRestart = P::kRestartEndsTransfer ? ScriptStateFailed : ScriptStateOk;
-  const char* restartKey = P::kRestartEndsTransfer ? "dead" : "";
-  // A write names the restart itself.
+  // A read and a write name the restart itself, within the time a request the restart lost is asked again.
+  const char* restartKey = P::kRestartEndsTransfer ? "restartedRead" : "";
   const char* restartWriteKey = P::kRestartEndsTransfer ? "restarted" : "";
+  const uint32_t restartReadBound = P::kRestartEndsTransfer ? P::kRestartToldWithinMs : kBlockBound;
   const auto dropEvery4 = [](devsim::Faults& f) { f.dropEvery = 4; };
   const auto garbage = [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; };
   std::vector<LineFault> cases = {
@@ -289,7 +293,7 @@ template <class P> std::vector<LineFault> LineFaults()
       {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, P::kShortKey,
        kBlockBound},
       // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
-      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, kBlockBound},
+      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, restartReadBound},
       {"device restarts mid-write", true, none, 2, restart, afterRestart, restartWriteKey, kBlockBound},
   };
   if (P::kCommits) {
@@ -322,7 +326,10 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
     ASSERT_TRUE(rig.RunUntil(finished, c.withinMs));
     EXPECT_EQ(rig.Outcome(c.write ? rig.writes : rig.reads), c.outcome);
     const std::string given = c.errorKey;
-    const std::string key = given == "dead" ? TypeParam::kDeadKey : given == "restarted" ? TypeParam::kRestartKey : given;
+    const std::string key = given == "dead"            ? TypeParam::kDeadKey
+                            : given == "restarted"     ? TypeParam::kRestartKey
+                            : given == "restartedRead" ? TypeParam::kRestartReadKey
+                                                       : given;
     if (key == "*") {
       EXPECT_FALSE(rig.errors.empty());
     } else if (!key.empty()) {
