@@ -62,7 +62,7 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
                                   std::string_view Data, bool& processed)
 {
   if (!TakesFrame(Channel, Data, processed, 3, "KX6v3")) return;
-  if (Data.size() >= 3) Heard();
+  if (Data.size() >= 3) Heard(TheTime);
   // A token after all: the device speaks in turns, as on a cable.
   if (IsToken(Data)) E().TokenFree = false;
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {

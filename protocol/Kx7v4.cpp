@@ -118,7 +118,7 @@ void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
                                   std::string_view Data, bool& processed)
 {
   if (!TakesFrame(Channel, Data, processed, ProtocolMajor, "KX7v4")) return;
-  if (Data.size() >= 3) Heard();
+  if (Data.size() >= 3) Heard(TheTime);
   RunSteps(TheTime, Data);
 }
 

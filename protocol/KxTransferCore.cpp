@@ -194,14 +194,13 @@ bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* k
 
 void TKXTransferInternal::TokenMissing(uint32_t now)
 {
-  if (!Elapsed(TokenTimeout(), now)) return;
+  // One token wait since the device was last heard, however often a request went out meanwhile:
+  // waits that each start over would add up to half a minute of a device that fell silent.
+  if (!TimeoutElapsed(HeardAt, TokenTimeout(), now)) return;
   Engine.DoScriptNotifyConnect(ConnStateDisconnected);
   LastTime = now;
-  // The token waits share the request's retries: a device that fell silent ends the connection.
-  if (--Retries < 0) {
-    RecordError(16, "KXuni_DeviceDead", true);
-    SetState(States.Restart);
-  }
+  RecordError(16, "KXuni_DeviceDead", true);
+  SetState(States.Restart);
 }
 
 void TKXTransferInternal::StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest,

@@ -125,6 +125,8 @@ public:
   // The device's silence has been recorded as an error: while nothing is heard from it, a request
   // that goes on trying does not say so again.
   bool SilenceRecorded = false;
+  // When the device was last heard: a connection's token waits count from it.
+  uint32_t HeardAt = 0;
   // The error last told while a request stood: the request's retries do not tell the same fault
   // again; an engine forgets it once no request is left.
   std::string ToldKey;
@@ -181,7 +183,11 @@ protected:
   void EndTurn();
   void RecordError(int severity, const std::string& key, bool always, KxErrorParams params = {});
   // A frame that checked out came from the device: its next silence is news again.
-  void Heard() { SilenceRecorded = false; }
+  void Heard(uint32_t now)
+  {
+    SilenceRecorded = false;
+    HeardAt = now;
+  }
   void ReportPendingError();
   // In the disconnected state: gives a pending error to the error event, or, when no handler takes
   // it, to a posted box. True when there was one.
@@ -229,7 +235,7 @@ protected:
   // After the identity: on to next while the connection is still asked for; false when it ends.
   bool GoOnConnecting(uint32_t now, uint8_t next);
   template <class S> bool GoOnConnecting(uint32_t now, S next) { return GoOnConnecting(now, uint8_t(next)); }
-  // A connect step that waits for the token notes the silence and gives up once the retries are spent.
+  // A connect step that waits for the token gives up once the device was silent for a token wait.
   void TokenMissing(uint32_t now);
 
   // What idle does first in both protocols: a connection no longer asked for ends (a held turn

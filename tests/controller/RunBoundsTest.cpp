@@ -53,10 +53,11 @@ template <class Device> struct UnattendedRig : ControllerRig<Device> {
 
 devsim::DeviceConfig BigDevice3(uint16_t memory = 4096) { return Device3(kA4, memory); }
 
-// Where a protocol 3 device falls silent during the connection.
+// Where a protocol 3 device falls silent during the connection, and the time the run may take then.
 struct SilenceCase {
   const char* name;
   std::function<bool(const ControllerRig<devsim::DeviceSim>&)> strikes;
+  uint32_t withinMs = kThreeMinutes;
 };
 
 class SilentProtocol3 : public ::testing::TestWithParam<SilenceCase> {};
@@ -67,7 +68,7 @@ TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
   rig.controller->Write();
   ASSERT_TRUE(rig.RunUntil([&] { return GetParam().strikes(rig); }, 60000));
   rig.device.faults.silent = true;
-  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), GetParam().withinMs);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
   EXPECT_EQ(rig.window.closes, 1);
   EXPECT_FALSE(rig.messages.messages.empty());  // the reason
@@ -81,7 +82,10 @@ TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Points, SilentProtocol3,
     ::testing::Values(SilenceCase{"RightAfterDetection", [](const auto& r) { return r.EngineClass() == "TKX6v3"; }},
-                      SilenceCase{"AfterGetVersion", [](const auto& r) { return r.device.framesReceived(0x02) > 0; }},
+                      // Past the version's reply the device owes a token: one token wait (5 s) and a
+                      // margin, not a wait per request made again.
+                      SilenceCase{"AfterGetVersion", [](const auto& r) { return r.device.framesReceived(0x02) > 0; },
+                                  6000},
                       SilenceCase{"WhenConnected", [](const auto& r) { return r.controller->GetMetaState() == StateWork; }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -315,16 +315,17 @@ TEST(Kx6v3Connect, DeviceSilentRightAfterConnectingEndsDead)
                           [](const std::string& s) { return s == "KX6v3 neposlala token po dobu 5s"; }));
 }
 
-// The token waits of the identity and parameter requests are bounded like the first one.
+// A device that answered and then hands out no token is dead after one token wait since it was
+// heard, however often the identity or parameter request is made again meanwhile.
 class Kx6v3SilentWhileConnecting : public ::testing::TestWithParam<uint8_t> {};
 
-TEST_P(Kx6v3SilentWhileConnecting, EndsDeadWithinFiveTokenWaits)
+TEST_P(Kx6v3SilentWhileConnecting, EndsDeadWithinOneTokenWait)
 {
   Kx6v3Rig rig(SmallDevice());
   rig.engine->Connect();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(GetParam()) > 0; }, 5000));
   rig.device.faults.silent = true;
-  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 6 * 5000 + 1000));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000 + 1000));
   EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
   EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
   EXPECT_TRUE(std::find(rig.connects.begin(), rig.connects.end(), ConnStateIdle) == rig.connects.end());
