@@ -970,6 +970,22 @@ TEST(GsmModem, AnOperatorAnswerWithoutOperatorKeepsARefusedRegistration)
 }
 
 
+// An error a peripheral expected brings no error pause, whichever peripheral hears it after: the
+// ICCID's next form follows the refused one at once.
+TEST(GsmModem, AnExpectedErrorBringsNoErrorPause)
+{
+  GsmRig rig;
+  rig.sim.silentCommands = {"+CCID"};
+  const auto at = [&](const char* head) {
+    for (size_t i = 0; i < rig.sent.size(); ++i)
+      if (rig.sent[i].rfind(head, 0) == 0) return i;
+    return rig.sent.size();
+  };
+  ASSERT_TRUE(rig.RunUntil([&] { return at("AT^SCID") < rig.sent.size(); }, 60000)) << ::testing::PrintToString(rig.sent);
+  ASSERT_LT(at("AT+CXXCID"), at("AT^SCID"));
+  EXPECT_LT(rig.sentAt[at("AT^SCID")] - rig.sentAt[at("AT+CXXCID")], 2000u);
+}
+
 // A modem silent on one command of its set-up: the command is asked alone once and then left. One a
 // call does not need lets the modem get ready; one whose answer a call needs is named as the command
 // not answered, never taken for a state it did not read. Either well within the run's bound.
@@ -988,7 +1004,7 @@ TEST_P(SetUpSilence, EndsReadyOrNamingTheCommand)
   const uint32_t start = rig.Now();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo() || !rig.modem.NeededUnanswered().empty(); }, 60000))
       << ::testing::PrintToString(rig.sent);
-  EXPECT_LT(rig.Now() - start, 35000u);
+  EXPECT_LT(rig.Now() - start, 30000u);
   EXPECT_EQ(rig.modem.NeededUnanswered(), c.needed);
   EXPECT_EQ(rig.modem.IsReadyToGo(), *c.needed == 0);
   EXPECT_NE(rig.modem.CommandCPIN().State(), vzmpCPINNoCard);
