@@ -26,6 +26,9 @@ public:
       if (code != -1 || detached_) return;
       VZelRecordUpdate u(record_);
       AnswerLine(Now, *Line, Final, Handled);
+      // A set command has no answer line: a line nobody takes is the next command's, so this one
+      // has ended (else the commands after it on a joined line would lose their answers).
+      if (!Final && !Handled && AwaitsNoLine() && Line->find_first_not_of("\r\n") != std::string::npos) Final = true;
       return;
     }
     if (detached_) {
@@ -42,6 +45,8 @@ protected:
   virtual void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled) = 0;
   // The final result of the claimed command (Code: the engine's LastResult()).
   virtual void FinalResult(uint32_t Now, int32_t Code, bool& Handled) = 0;
+  // The command awaited answers with its final result alone (a set command).
+  virtual bool AwaitsNoLine() const { return false; }
 
   void SetWaiting(Awaited state)
   {

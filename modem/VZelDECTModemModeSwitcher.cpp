@@ -21,6 +21,33 @@ constexpr uint32_t kBareCrQuiet = 100;
 
 bool Is(uint8_t ch, char upper) { return std::toupper(ch) == upper; }
 
+// Whether a command line (the text after "AT") dials, answers, goes back online or hangs up: those
+// may end with NO CARRIER in place of OK or ERROR.
+bool MayEndWithNoCarrier(const std::string& commands)
+{
+  const size_t n = commands.size();
+  const auto digit = [&](size_t i) { return i < n && std::isdigit(static_cast<unsigned char>(commands[i])); };
+  for (size_t i = 0; i < n;) {
+    const char c = char(std::toupper(static_cast<unsigned char>(commands[i])));
+    if (c == ' ' || c == ';') {
+      ++i;
+    } else if (c == 'D' || c == 'A' || c == 'O' || c == 'H') {
+      return true;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      // A basic command and its number; an S-register also its "?" or "=" and value.
+      for (++i; digit(i) || (i < n && (commands[i] == '?' || commands[i] == '=')); ++i) {}
+    } else if (c == '&') {
+      for (i += 2; digit(i); ++i) {}
+    } else {
+      // An extended command runs to the next ";" outside quotes.
+      bool quoted = false;
+      for (; i < n && (quoted || commands[i] != ';'); ++i)
+        if (commands[i] == '"') quoted = !quoted;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 void VZelDECTModemModeSwitcher::SetDataMode(VZelDECTModemPerif_RecordDataMode& Record, int32_t Value,
@@ -188,8 +215,16 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Finish(VZelDECTModemPerif_RecordDataMo
 void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
 {
   t_ = Now;
-  switch (ExprPointer()) {
-  case psA: SetExprPointer(Is(Ch, 'T') ? psAT : psIdle); break;
+  const int before = ExprPointer();
+  if (before == psAT || before == psCommand || before == psCommandA) {
+    if (Ch == kCr) carrierMayEnd_ = MayEndWithNoCarrier(sent_);
+    else if (sent_.size() < kMaxSentText) sent_.push_back(char(Ch));
+  }
+  switch (before) {
+  case psA:
+    SetExprPointer(Is(Ch, 'T') ? psAT : psIdle);
+    sent_.clear();
+    break;
   case psAT:
     if (Ch == kCr) {
       SetExprPointer(psResult);
@@ -201,7 +236,10 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordData
   case psCommand:
     if (Ch == kCr) SetExprPointer(psResult);
     break;
-  case psCommandA: SetExprPointer(Ch == kCr ? psResult : Is(Ch, 'A') ? psCommandA : Is(Ch, 'T') ? psAT : psCommand); break;
+  case psCommandA:
+    SetExprPointer(Ch == kCr ? psResult : Is(Ch, 'A') ? psCommandA : Is(Ch, 'T') ? psAT : psCommand);
+    if (ExprPointer() == psAT) sent_.clear(); // "AT" again: a new line
+    break;
   default: break;
   }
   const int s = ExprPointer();
@@ -228,6 +266,8 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
   static const char kNotSupport[] = "OMMAND NOT SUPPORT"; // after "C"
   static_assert(psCmeError + sizeof kCmeError - 1 == psCmeErrorEnd);
   static_assert(psNotSupport + sizeof kNotSupport - 1 == psNotSupportEnd);
+  static const char kNoCarrier[] = "O CARRIER"; // after "N"
+  static_assert(psNoCarrier + sizeof kNoCarrier - 1 == psNoCarrierEnd);
   const int s = ExprPointer();
   constexpr int kMisfit = -1; // the byte does not fit
   int next = kMisfit;
@@ -236,9 +276,11 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
     else if (Ch == 'E') next = psE;
     else if (Ch == '+') next = psCmeError;
     else if (Ch == 'C') next = psNotSupport;
+    else if (Ch == 'N' && carrierMayEnd_) next = psNoCarrier;
     else if (Is(Ch, 'X')) next = psX;
     else if (Ch == kLf || Ch == kCr) next = psLineStart; // the echo's CR or a line's end
     else if (Ch == '0' && (s == psLineStart || nothingYet_)) next = psDigit; // a numeric OK (V0) starts a line
+    else if (Ch == '3' && carrierMayEnd_ && (s == psLineStart || nothingYet_)) next = psCarrierDigit;
     else next = psResult;
     SetExprPointer(next);
     return;
@@ -268,8 +310,12 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
     if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false);
     return;
   case psNotSupportEnd:
+  case psNoCarrierEnd:
     if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false);
     return;
+  case psCarrierDigit:
+    if (attext::IsLineEnd(char(Ch))) return Finish(Record, Ch, false, true);
+    break;
   case psFinished:
     if (Ch == kLf) {
       SetExprPointer(psAnswered);
@@ -288,6 +334,8 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
       if (Ch == uint8_t(want) || (s == psCmeError + 2 && Ch == 'S')) next = s + 1;
     } else if (s >= psNotSupport && s < psNotSupportEnd) {
       if (Ch == uint8_t(kNotSupport[s - psNotSupport])) next = s + 1;
+    } else if (s >= psNoCarrier && s < psNoCarrierEnd) {
+      if (Ch == uint8_t(kNoCarrier[s - psNoCarrier])) next = s + 1;
     } else {
       return; // idle: nothing expected
     }

@@ -77,7 +77,8 @@ private:
 };
 
 // The final result of a command line the engine or anybody else sent: success ("OK", "0", X0 ...)
-// or failure ("ERROR", "+CME ERROR:", "+CMS ERROR:", "COMMAND NOT SUPPORT"), either of which means
+// or failure ("ERROR", "+CME ERROR:", "+CMS ERROR:", "COMMAND NOT SUPPORT", and NO CARRIER after a
+// line that dials, answers, goes online or hangs up), any of which means
 // the modem is in command mode; no result within the line's time means it is not.
 class VZelDECTModemModeSwitcher_UATXrOKrn : public VZelDECTModemModeSwitcher {
 public:
@@ -104,6 +105,9 @@ public:
     psCmeErrorEnd = 40, // the CR ends it
     psNotSupport = 50,  // "C": "OMMAND NOT SUPPORT" follows, one position a letter
     psNotSupportEnd = 68,
+    psNoCarrier = 80,   // "N" after a dial, answer, online or hang-up: "O CARRIER" follows, one position a letter
+    psNoCarrierEnd = 89,
+    psCarrierDigit = 90, // "3" (NO CARRIER, V0) at a line start after such a line
     psFinished = 11,    // the result's CR: its LF means command mode
     psAnswered = 12,    // command mode; idle again after the response pause
     psTimedOut = 500,   // no result came for the line
@@ -126,4 +130,9 @@ private:
   uint32_t t_ = 0;
   bool success_ = false;
   bool nothingYet_ = false; // the line went out and nothing has come back yet
+  // The text of the command line going out, and whether it may end with NO CARRIER (ATH, ATD, ATO,
+  // ATA), which is then its final result as OK or ERROR is.
+  std::string sent_;
+  bool carrierMayEnd_ = false;
+  static constexpr size_t kMaxSentText = 400;
 };

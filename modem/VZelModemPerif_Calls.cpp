@@ -828,7 +828,10 @@ void VZelModemPerif_Calls::ResultError(bool& Handled)
   case Expect::ECAMTest: ECAMSupport = 2; break;
   case Expect::CRCTest: CRCSupport = 2; break;
   case Expect::CLIPTest: CLIPSupport = 2; break;
-  default: Handled = SweepStep != Sweep::Idle && SweepStep != Sweep::CheckSent; break;
+  default:
+    // Handled is shared: an error another peripheral expected stays expected.
+    if (SweepStep != Sweep::Idle && SweepStep != Sweep::CheckSent) Handled = true;
+    break;
   }
   SetExpectState(Expect::Nothing);
 }
@@ -888,6 +891,9 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
       InfoSetting(Line, up, Final, Handled))
     return;
   CauseLine(Line, up, Handled);
+  // A setting has no answer line: a line nobody takes is the next command's, so the setting ended.
+  const bool setting = ExpectState == Expect::CRCSet || ExpectState == Expect::CLIPSet || ExpectState == Expect::ECAMSet;
+  if (setting && !Final && !Handled && Line.find_first_not_of("\r\n") != std::string::npos) Final = true;
 }
 
 bool VZelModemPerif_Calls::InfoRing(const std::string& Line, const std::string& up)

@@ -566,6 +566,21 @@ void VZelModemPerif_Network::FinalResult(uint32_t Now, int32_t Code, bool& Handl
   TakeFinalResult(Now, Code, waiting_ != Awaited::Nothing, [this] { ResultOk(); }, [&] { ResultError(Handled); });
 }
 
+bool VZelModemPerif_Network::AwaitsNoLine() const
+{
+  // A request for the credit (+CUSD=1,...) may be answered on a line before its final result.
+  switch (waiting_) {
+  case Awaited::RegSet:
+  case Awaited::COPSSet:
+  case Awaited::CGATTSet:
+  case Awaited::CBSTSet:
+  case Awaited::CACMSet:
+  case Awaited::CAMMSet:
+  case Awaited::CPUCSet: return true;
+  default: return false;
+  }
+}
+
 void VZelModemPerif_Network::AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
   using Read = LineUse (VZelModemPerif_Network::*)(uint32_t, const std::string&, const std::string&);

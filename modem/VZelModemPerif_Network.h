@@ -208,6 +208,7 @@ private:
   };
   void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled) override;
   void FinalResult(uint32_t Now, int32_t Code, bool& Handled) override;
+  bool AwaitsNoLine() const override;
   LineUse OperatorLine(uint32_t Now, const std::string& Line, const std::string& Rest);
   LineUse RegistrationLine(uint32_t Now, const std::string& Line, const std::string& Rest);
   LineUse SignalLine(uint32_t Now, const std::string& Line, const std::string& Rest);

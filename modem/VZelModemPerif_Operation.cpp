@@ -425,6 +425,19 @@ void VZelModemPerif_Operation::AnswerText(uint32_t Now, const std::string& rest,
   }
 }
 
+bool VZelModemPerif_Operation::AwaitsNoLine() const
+{
+  switch (waiting_) {
+  case Awaited::CFUNSet:
+  case Awaited::CCLKSet:
+  case Awaited::CALASet:
+  case Awaited::CALDSet:
+  case Awaited::EBCASet:
+  case Awaited::CMEESet: return true;
+  default: return false;
+  }
+}
+
 bool VZelModemPerif_Operation::FunctionLine(uint32_t, const std::string& rest, bool& Final, bool&)
 {
   if (waiting_ == Awaited::CFUNRead) {
@@ -505,7 +518,7 @@ bool VZelModemPerif_Operation::AlarmLine(uint32_t, const std::string& rest, bool
   } else {
     // The answer of a command not taken yet, or an alarm going off: nobody else's.
     Final = true;
-    Handled = waiting_ == Awaited::Nothing;
+    if (waiting_ == Awaited::Nothing) Handled = true;
     return false;
   }
   return true;

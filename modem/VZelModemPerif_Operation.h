@@ -139,6 +139,7 @@ private:
   using Awaited = VZelModemPerifOperation_Awaited;
   void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled) override;
   void FinalResult(uint32_t Now, int32_t Code, bool& Handled) override;
+  bool AwaitsNoLine() const override;
   // An answer line without its CR LF.
   void AnswerText(uint32_t Now, const std::string& Text, bool& Final, bool& Handled);
   // Each reads an answer line without its CR LF; true when it was the awaited answer.

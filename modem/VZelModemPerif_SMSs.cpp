@@ -1007,7 +1007,12 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
   if (IsBusyResult(code)) return;
   const bool answered = code == 0 || IsErrorResult(code);
   if (code == 0) Done(Now);
-  else if (answered) Refused(Now, Handled);
+  else if (answered) {
+    // Handled is shared: whether this peripheral expected the error is its own to say.
+    bool expected = false;
+    Refused(Now, expected);
+    Handled = Handled || expected;
+  }
   SetWaitState(Awaited::Nothing);
   if (answered) SetStartTick(Now);
 }

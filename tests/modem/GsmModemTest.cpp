@@ -601,6 +601,37 @@ TEST(GsmModem, WatcherTakesTheEndOfACallInEveryLineEnd)
   }
 }
 
+// NO CARRIER is the final result of a line that dials, answers, goes online or hangs up, so the
+// line's watcher does not wait out its time for an OK; after any other command it ends nothing.
+TEST(GsmModem, NoCarrierEndsOnlyALineThatMayEndWithIt)
+{
+  struct Case {
+    const char* sent;
+    const char* received;
+    bool ends;
+  };
+  const Case kCases[] = {
+      {"ATH\r", "\r\nNO CARRIER\r\n", true},       {"ATH +CLCC\r", "\r\nNO CARRIER\r\n", true},
+      {"ATD123456\r", "\r\nNO CARRIER\r\n", true}, {"ATO\r", "\r\nNO CARRIER\r\n", true},
+      {"ATE0 V1 H0\r", "\r\nNO CARRIER\r\n", true}, {"ATH\r", "3\r", true},
+      {"AT+CSQ\r", "\r\nNO CARRIER\r\n", false},   {"AT+COPS=1,0,\"HOD\"\r", "\r\nNO CARRIER\r\n", false},
+      {"ATS7=60;+CLCC\r", "\r\nNO CARRIER\r\n", false}, {"AT&V\r", "3\r", false},
+      {"AT+CSQ\r", "\r\nNO DIALTONE\r\n", false},
+  };
+  for (const Case& c : kCases) {
+    VZelModem modem;
+    auto& record = modem.DataMode();
+    record.SetActual(0);
+    VZelDECTModemModeSwitcher* w = modem.Switcher(1);
+    uint32_t now = 1000;
+    for (const char* p = c.sent; *p; ++p) w->SentChar(record, uint8_t(*p), now);
+    for (const char* p = c.received; *p; ++p) w->ReceivedChar(record, uint8_t(*p), now);
+    const int at = w->ExprPointer();
+    EXPECT_EQ(at == VZelDECTModemModeSwitcher_UATXrOKrn::psFinished || at == VZelDECTModemModeSwitcher_UATXrOKrn::psAnswered, c.ends)
+        << c.sent << " answered " << ::testing::PrintToString(std::string(c.received)) << ": " << at;
+  }
+}
+
 // --- calls against the simulated modem ---
 
 class Calls : public ::testing::Test {
@@ -694,7 +725,6 @@ TEST_F(Calls, HangupAnsweredNoCarrierIsCheckedWithTheList)
   rig.sim.hangupNoCarrier = rig.sim.hangupKeepsCall = true;
   const size_t from = rig.sent.size();
   list.CallBySerial(serial)->RequestCallHangup();
-  // No final result the line's watcher knows ends it: each line waits out the hang-up's budget.
   rig.Run(15000);
   std::vector<size_t> hangups;
   for (size_t i = from; i < rig.sent.size(); ++i)
@@ -706,6 +736,10 @@ TEST_F(Calls, HangupAnsweredNoCarrierIsCheckedWithTheList)
     for (size_t i = hangups[k - 1] + 1; i < hangups[k]; ++i) listed |= rig.sent[i].find("+CLCC") != std::string::npos;
     EXPECT_TRUE(listed) << "between " << rig.sent[hangups[k - 1]] << " and " << rig.sent[hangups[k]];
   }
+  // NO CARRIER ends the hang-up's line: the modem stays known to take commands (no escape again) and
+  // the hang-up is asked again at the pace of a refused one, not after its whole time.
+  EXPECT_EQ(std::count(rig.sent.begin() + long(hangups[0]), rig.sent.end(), std::string("+++")), 0);
+  EXPECT_LT(rig.sentAt[hangups[1]] - rig.sentAt[hangups[0]], 3000u);
   EXPECT_EQ(list.CallCount(), 1);
   EXPECT_TRUE(log.reasons.empty());
   // The modem's next NO CARRIER comes with the call gone.
@@ -970,6 +1004,22 @@ TEST(GsmModem, AnOperatorAnswerWithoutOperatorKeepsARefusedRegistration)
 }
 
 
+// An error a peripheral expected brings no error pause, whichever peripheral hears it after: the
+// ICCID's next form follows the refused one at once.
+TEST(GsmModem, AnExpectedErrorBringsNoErrorPause)
+{
+  GsmRig rig;
+  rig.sim.silentCommands = {"+CCID"};
+  const auto at = [&](const char* head) {
+    for (size_t i = 0; i < rig.sent.size(); ++i)
+      if (rig.sent[i].rfind(head, 0) == 0) return i;
+    return rig.sent.size();
+  };
+  ASSERT_TRUE(rig.RunUntil([&] { return at("AT^SCID") < rig.sent.size(); }, 60000)) << ::testing::PrintToString(rig.sent);
+  ASSERT_LT(at("AT+CXXCID"), at("AT^SCID"));
+  EXPECT_LT(rig.sentAt[at("AT^SCID")] - rig.sentAt[at("AT+CXXCID")], 2000u);
+}
+
 // A modem silent on one command of its set-up: the command is asked alone once and then left. One a
 // call does not need lets the modem get ready; one whose answer a call needs is named as the command
 // not answered, never taken for a state it did not read. Either well within the run's bound.
@@ -988,7 +1038,7 @@ TEST_P(SetUpSilence, EndsReadyOrNamingTheCommand)
   const uint32_t start = rig.Now();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo() || !rig.modem.NeededUnanswered().empty(); }, 60000))
       << ::testing::PrintToString(rig.sent);
-  EXPECT_LT(rig.Now() - start, 35000u);
+  EXPECT_LT(rig.Now() - start, 30000u);
   EXPECT_EQ(rig.modem.NeededUnanswered(), c.needed);
   EXPECT_EQ(rig.modem.IsReadyToGo(), *c.needed == 0);
   EXPECT_NE(rig.modem.CommandCPIN().State(), vzmpCPINNoCard);

@@ -353,6 +353,36 @@ TEST(ModemSim, DropAtAByteIsReportedAfterTheDisconnectDelay)
   }
 }
 
+// A device that answers every tick, so that its falling silent shows.
+class TickingDevice : public EchoDevice {
+public:
+  std::string tick(uint32_t) override { return "~"; }
+};
+
+// A device stalled at a byte: the same whatever the host's writes are, nothing after that byte
+// reaches it and it says nothing more, while the call stays up and the modem still takes its escape.
+TEST(ModemSim, StallAtAByteSilencesTheDeviceAndKeepsTheCall)
+{
+  for (const bool oneWrite : {true, false}) {
+    modemsim::ModemSim modem;
+    TickingDevice device;
+    modem.attach(&device);
+    modem.startCall(1000);
+    modem.stallAfterBytes = 2;
+    EXPECT_EQ(modem.tick(1000), "~");
+    std::string out = modem.feed(oneWrite ? "abcd" : "a", 1000);
+    if (!oneWrite) out += modem.feed("bcd", 1000);
+    EXPECT_EQ(out, "<a><b>") << oneWrite;
+    EXPECT_EQ(modem.tick(1010), "");
+    EXPECT_EQ(modem.tick(120000), "");
+    EXPECT_TRUE(modem.inCall());
+    // The escape after its guard times: command mode, the call still up.
+    EXPECT_EQ(modem.feed("+++", 125000), "");
+    EXPECT_EQ(modem.tick(130000), "\r\nOK\r\n");
+    EXPECT_TRUE(modem.inCall());
+  }
+}
+
 TEST(ModemSim, EndlessLineIsDroppedNotGrown)
 {
   modemsim::ModemSim modem;
