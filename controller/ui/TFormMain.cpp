@@ -1236,6 +1236,7 @@ void TFormMain::SaveOptions(bool closing)
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
+  if (Controller) Controller->SaveSettings();
   batch.End();
   if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }

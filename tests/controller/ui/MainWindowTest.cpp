@@ -370,6 +370,7 @@ TEST_F(MainWindow, AnOlderSettingsFileOpensItsLastConfigurationAndKeepsIt)
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::rename(QString::fromStdString(SavedConfiguration("pump.xml")), folder + "/pump.xml"));
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
   {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -873,6 +874,8 @@ protected:
 TEST_F(Unattended, WriteOfAConfigurationExitsOneAndTheDeviceHoldsIt)
 {
   const std::string file = SavedConfiguration("unattended.xml");
+  // A prefix of the user's own, which the run leaves as it is.
+  SetOption("Project/InternationalPrefix", "+421");
   const auto before = SettingsSnapshot();
   ASSERT_FALSE(before.empty());  // the store is where we look
   PtyDevice sim(DeviceConfig("1234"));
@@ -887,6 +890,10 @@ TEST_F(Unattended, WriteOfAConfigurationExitsOneAndTheDeviceHoldsIt)
   after.erase("Options/FirstTime");
   auto expected = before;
   expected.erase("Options/FirstTime");
+  // The mark of the text form the program writes its files in.
+  EXPECT_EQ(after["TextForm"].toString(), "UTF-8");
+  after.erase("TextForm");
+  expected.erase("TextForm");
   EXPECT_EQ(after, expected);
 }
 
@@ -999,6 +1006,41 @@ TEST_F(MainWindow, UnreadablePasswordFileIsReportedAndThePasswordAskedAsUsual)
   std::string value;
   EXPECT_FALSE(form->CommandLineValue("/PASSWORD=", value));
   EXPECT_FALSE(form->IsClosed());
+}
+
+// The settings file is read once as the program starts, and read and written once as it closes, the
+// window's end included: in the window (the international prefix typed on a page among what is
+// saved) and in an unattended write.
+TEST_F(Unattended, TheSettingsFileIsReadOnceAStartAndReadAndWrittenOnceAClose)
+{
+  const std::string file = SavedConfiguration("once.xml");
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  // A user's file: a missing one costs no reading.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Options]\nFirstTime=0\n");
+  }
+  uint64_t reads = platform::Registry::FileReads(), writes = platform::Registry::FileWrites();
+  auto form = Make({});
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 1u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 0u);
+  form->GetController()->InternationalPrefix()->SetValue("+421");
+  reads = platform::Registry::FileReads();
+  writes = platform::Registry::FileWrites();
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 1u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 1u);
+  EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Options/Project/InternationalPrefix").toString(), "+421");
+
+  PtyDevice sim(DeviceConfig("1234"));
+  reads = platform::Registry::FileReads();
+  writes = platform::Registry::FileWrites();
+  EXPECT_EQ(RunWrite(sim, file, "1234"), 1);
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 2u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 1u);
 }
 
 TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
