@@ -1,11 +1,12 @@
 // The main window's start (up to running, the last configuration loaded) and close (the options
-// saved) over a settings file of about 2 MB: a user's file with thousands of notes kept by hand under
-// [Options\Notes], of an earlier version (unmarked, every text read through the code pages) and of this
-// one. The settings file is read once in the start and once in the close, and written once in the
-// close: the counters "reads_start", "reads_close" and "writes_close" must be 1 (the run stops with an
-// error otherwise). Measured optimised on the shared 8-core build machine (load about 12): 1.86 s for
-// the earlier version's file, 1.20 s for this version's, each 1, 1 and 1; the same start and close
-// read the file about 202 times before, about 12 s for 2 MB.
+// saved, the window gone) over a settings file of about 2 MB: a user's file with thousands of notes
+// kept by hand under [Options\Notes], of an earlier version (unmarked, every text read through the
+// code pages) and of this one. The settings file is read once in the start and once in
+// the close, and written once in the close: the counters "reads_start", "reads_close" and
+// "writes_close" must be 1 (the run stops with an error otherwise). Measured optimised on the shared
+// 8-core build machine (load about 18): 1.15 to 1.52 s for the earlier version's file, 0.59 to 0.63 s for this
+// version's, each 1, 1 and 1 with the window's end counted; the same start and close read the file
+// about 202 times before, about 12 s for 2 MB.
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "platform/MessageBox.h"
@@ -80,9 +81,10 @@ void BM_StartAndCloseOverLargeSettings(benchmark::State& state)
     const uint64_t readsBeforeClose = platform::Registry::FileReads();
     const uint64_t writes = platform::Registry::FileWrites();
     if (!form->EndSession(60000)) state.SkipWithError("the window did not close");
+    // The window's end is a part of the close.
+    form.reset();
     closeReads = platform::Registry::FileReads() - readsBeforeClose;
     closeWrites = platform::Registry::FileWrites() - writes;
-    form.reset();
   }
   state.counters["reads_start"] = double(startReads);
   state.counters["reads_close"] = double(closeReads);

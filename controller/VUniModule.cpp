@@ -102,8 +102,6 @@ VUniModule::~VUniModule()
   while (!EepSettings.empty()) EepSettings.pop_back();
   Image.reset();
   Xml.reset();
-  if (Services.window)
-    Services.window->WriteString(kOptionsProject, "InternationalPrefix", InternationalPrefix_->GetBytes());
   InternationalPrefix_.reset();
   SetEngine(nullptr);
   ModelServices model = GetModelServices();
@@ -111,6 +109,12 @@ VUniModule::~VUniModule()
     model.controller = nullptr;
     SetModelServices(model);
   }
+}
+
+void VUniModule::SaveSettings()
+{
+  if (Services.window)
+    Services.window->WriteString(kOptionsProject, "InternationalPrefix", InternationalPrefix_->GetBytes());
 }
 
 VPluggedMemoryMap* VUniModule::CurrentModule()

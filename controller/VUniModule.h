@@ -115,6 +115,9 @@ public:
   VPluggedMemoryMap* CurrentModule() override;
   VSettingTop* SettingsRoot() override { return Settings.get(); }
   VSettingVarByteArray* InternationalPrefix() override { return InternationalPrefix_.get(); }
+  // Writes the controller's own settings (the international prefix) through the window, as a part of
+  // the window's one save at close; the controller's end writes nothing.
+  void SaveSettings();
 
   // Connection.
   void Start();

@@ -35,6 +35,7 @@
 #include "foundation/ui/VZelLanguageForms.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/Registry.h"
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
@@ -878,8 +879,9 @@ bool TFormMain::ConfirmRefusedEdits(bool write)
   CommitFocusedControl(this);
   const std::vector<TRefusedEdit> refused = RefusedEdits(*root, Controller->InternationalPrefix());
   if (refused.empty()) return true;
-  const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"),
-                                             Texts("RefusedEditChars", "(pole nepojme: %1)"));
+  const std::string lines =
+      RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"), Texts("RefusedEditChars", "(pole nepojme: %1)"),
+                       Texts("RefusedEditsMore", "a %1 dalších"));
   const std::string text =
       write ? FormatArgs(Texts("RefusedEditsWrite", "Tyto údaje nelze do zařízení zapsat, a proto nebyly převzaty "
                                                     "(zůstávají červeně):%1\nZapsat do zařízení místo nich dosavadní hodnoty?"),
@@ -1054,11 +1056,17 @@ void TFormMain::loadPCcfg1()
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
   bool handed = false;
   const int languageId = qEnvironmentVariableIntValue(kLanguageVariable, &handed);
+  const QByteArray handedText = qgetenv(kLanguageVariable);
   // Read once; the programs started from here do not inherit it.
   qunsetenv(kLanguageVariable);
-  if (handed && languageId != VZelLanguage1->GetLanguageId())
+  if (handed && languageId != VZelLanguage1->GetLanguageId()) {
     if (const LanguageRecord* language = VZelLanguage1->FindLanguage(languageId))
       VZelLanguage1->SelectLanguageByName(language->Name);
+    else
+      UnknownHandedLanguage_ = handedText.toStdString();
+  } else if (!handed && !handedText.isEmpty()) {
+    UnknownHandedLanguage_ = handedText.toStdString();
+  }
   std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "");
   // Earlier versions stored the Windows default "COM1"; no port here has such a name.
   if (IsWindowsPortName(port)) port.clear();
@@ -1124,6 +1132,13 @@ void TFormMain::StartRunning()
                              {platform::QStringToUi(unread->first), SaveFaultWords(unread->second)}),
                   platform::MB_ICONWARNING);
   TellStrayLines();
+  if (!UnknownHandedLanguage_.empty())
+    // The run goes on in the language the settings chose, and says so.
+    AppMessageBox(FormatArgs(Texts("HandedLanguageUnknown", "Průvodce předal jazyk %1, pro který program nemá jazykový "
+                                                            "soubor. Program běží v jazyce %2."),
+                             {platform::QuotedText(QString::fromLatin1(UnknownHandedLanguage_)),
+                              VZelLanguage1->GetLanguageName()}),
+                  platform::MB_ICONWARNING);
   StartRead_.reset();
   TCommandLineRun::StartFiles files;
   if (const TCommandLine::Refusal refused = CommandLine.Refused(); refused.kind != TCommandLine::Refusal::None) {
@@ -1236,6 +1251,7 @@ void TFormMain::SaveOptions(bool closing)
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
+  if (Controller) Controller->SaveSettings();
   batch.End();
   if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }

@@ -223,6 +223,8 @@ private:
   std::unique_ptr<platform::Registry::ReadOnce> StartRead_;
   // A command line refused: the run ends without a word written to the settings either.
   bool OptionsUntouched_ = false;
+  // The language the wizard handed over that the program has no file of, as it was given; told at the start.
+  std::string UnknownHandedLanguage_;
   TCommandLine CommandLine;
   TGivenPassword GivenPassword_;
   std::vector<ModuleClass> Classes;

@@ -243,6 +243,8 @@ VAnalogUnitMap::TUnitBuild VAnalogUnitMap::StartUnit(int generation)
   Unit.Generation = generation;
   Unit.Variant = variant;
   Unit.A3 = variant && b.profile.Type == 0xA3D380;
+  // The pages number the rows from 1.
+  Settings.FirstRowNumber = 1;
   const int outputs = variant ? b.profile.Outputs : 4;
   Counts = {kInputs, outputs, kAnalogs, kPhones, kCounters};
   Unit.Outputs.resize(size_t(outputs));

@@ -305,7 +305,17 @@ VSVBA_DakString& VOlderLayoutMap::Text(VESGDakGroup& group, VZelXmlNode* parent,
 {
   VSVBA_DakString& text = Owner.SettingsRoot()->Add(std::make_unique<VSVBA_DakString>());
   group.addSubSetting(text.GetEep());
-  if (element) text.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(parent, element));
+  if (!element) return text;
+  VZelXmlNode* node = analogxml::FindOrAddElement(parent, element);
+  text.MakeDependant<VSettingVarByteArray2XmlText>(node);
+  // The texts every unit's general page shows beside a label are named by the page and the label.
+  static const std::pair<const char*, older::PageCaption> kGeneralLabels[] = {
+      {"StationName", {"LabelStationName", "Jméno stanice:"}},
+      {"PIN", {"LabelPIN", "PIN SIM karty:"}},
+      {"SCA", {"LabelSCA", "SMS centrum:"}}};
+  if (parent && parent->GetName() == "InitStrings")
+    for (const auto& [name, label] : kGeneralLabels)
+      if (std::string_view(element) == name) ShowPageField(*node, {"SheetGeneral", "Obecné"}, label);
   return text;
 }
 
@@ -353,12 +363,49 @@ VSettingVarByteArray& VOlderLayoutMap::RowText(VESGDakGroup& group, VZelXmlNode*
   return text;
 }
 
+namespace {
+
+// The columns of the inputs' and outputs' pages over the elements a unit's plan gives them.
+std::vector<older::ShownCell> InputCells(const older::InputRowPlan& plan)
+{
+  using older::InputPart;
+  static const std::pair<InputPart, older::PageCaption> kColumns[] = {
+      {InputPart::Name, {"LabelDinName", "Název"}},
+      {InputPart::StateL, {"LabelDinStateL", "Stav L"}},
+      {InputPart::StateH, {"LabelDinStateH", "Stav H"}},
+      {InputPart::MessLH, {"LabelDinMessLH", "Zpráva L->H"}},
+      {InputPart::MessHL, {"LabelDinMessHL", "Zpráva H->L"}}};
+  std::vector<older::ShownCell> cells;
+  for (const older::InputElement& e : plan.elements)
+    for (const auto& [part, column] : kColumns)
+      if (e.part == part && e.element) cells.push_back({e.element, column});
+  return cells;
+}
+
+std::vector<older::ShownCell> OutputCells(const older::OutputRowPlan& plan)
+{
+  using older::OutputPart;
+  static const std::pair<OutputPart, older::PageCaption> kColumns[] = {
+      {OutputPart::Name, {"LabelDoutName", "Název"}},
+      {OutputPart::StateL, {"LabelDoutStateL", "Stav L"}},
+      {OutputPart::StateH, {"LabelDoutStateH", "Stav H"}},
+      {OutputPart::Pulse, {"LabelDoutImp", "Pulzní příkaz"}}};
+  std::vector<older::ShownCell> cells;
+  for (const older::OutputElement& e : plan.elements)
+    for (const auto& [part, column] : kColumns)
+      if (e.part == part && e.element) cells.push_back({e.element, column});
+  return cells;
+}
+
+} // namespace
+
 void VOlderLayoutMap::InputRows(const older::InputRowPlan& plan, const InputTextGroups& groups, VZelXmlNode* inputs,
                                 std::span<older::InputRow> rows, const older::InputBits& bits)
 {
   using older::InputPart;
   for (size_t i = 0; i < rows.size(); ++i) {
     VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
+    ShowPageRow(*row, {"SheetDIns", "Digitální vstupy"}, int(i) + Settings.FirstRowNumber, InputCells(plan));
     older::InputRow& in = rows[i];
     const auto text = [&](VESGDakGroup* group, const char* element) -> VSettingVarByteArray* {
       return group ? &RowText(*group, row, element, plan.lengthPrefixed) : nullptr;
@@ -405,6 +452,7 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowPlan& plan, const OutputT
   std::vector<VSettingVarByteArray*> names;
   for (size_t i = 0; i < rows.size(); ++i) {
     VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
+    ShowPageRow(*row, {"SheetDOuts", "Digitální výstupy"}, int(i) + Settings.FirstRowNumber, OutputCells(plan));
     older::OutputRow& out = rows[i];
     for (const older::OutputElement& e : plan.elements) {
       switch (e.part) {
@@ -505,30 +553,75 @@ const older::PhoneColumns older::kOlderPhoneColumns{{"LabelTelNumber", "Telefonn
 void VOlderLayoutMap::ShowRow(const VZelXmlNode& element, std::function<std::string()> caption,
                               const older::PhoneColumns* columns)
 {
-  ShownRows.push_back({element.GetPath(), std::move(caption), columns ? std::optional(*columns) : std::nullopt});
+  std::vector<older::ShownCell> cells;
+  if (columns)
+    cells = {{"Phone", columns->phone},
+             {"AcceptSMSFrom", columns->accept},
+             {"SendEventsTo", columns->events},
+             {"Prefix", columns->prefix}};
+  ShowRow(element, std::move(caption), std::move(cells));
+}
+
+void VOlderLayoutMap::ShowRow(const VZelXmlNode& element, std::function<std::string()> caption,
+                              std::vector<older::ShownCell> cells)
+{
+  ShownRows.push_back({element.GetPath(), std::move(caption), std::move(cells)});
+}
+
+namespace {
+
+// A caption as the page shows it, without the colon a label ends in.
+std::string PageWords(const older::PageCaption& caption)
+{
+  std::string text = modelsvc::SuffixedText("FormMain", caption.key, caption.czech);
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+} // namespace
+
+void VOlderLayoutMap::ShowPageRow(const VZelXmlNode& element, older::PageCaption page, int number,
+                                  std::vector<older::ShownCell> cells)
+{
+  ShowRow(
+      element,
+      [page, number] {
+        return FormatArgs(VUniModule::Text("LoadProblemPageRow", "%1, řádek %2"), {PageWords(page), number});
+      },
+      std::move(cells));
+}
+
+void VOlderLayoutMap::ShowPageField(const VZelXmlNode& element, older::PageCaption page, older::PageCaption label)
+{
+  ShowRow(
+      element,
+      [page, label] {
+        return FormatArgs(VUniModule::Text("LoadProblemPageField", "%1, „%2“"), {PageWords(page), PageWords(label)});
+      },
+      std::vector<older::ShownCell>{});
 }
 
 bool VOlderLayoutMap::RowShown(const std::string& where, std::string& row, std::string& item,
                                std::string& column) const
 {
+  // A list inside a row (an input's phone list) is named by itself, not by the row that holds it.
+  const ShownRow* found = nullptr;
   for (const ShownRow& r : ShownRows) {
     if (where.size() < r.path.size() || !xmltext::SameTextAscii(where.substr(0, r.path.size()), r.path)) continue;
     if (where.size() > r.path.size() && where[r.path.size()] != '/') continue;
+    if (!found || r.path.size() > found->path.size()) found = &r;
+  }
+  if (found) {
+    const ShownRow& r = *found;
     row = r.caption();
     item = where.size() > r.path.size() ? where.substr(r.path.size() + 1) : std::string();
     const bool attribute = item.rfind('@', 0) == 0;
     if (attribute) item.erase(0, 1);
     column.clear();
     // A cell of the row is an element the row holds; an attribute or what lies deeper has no column.
-    if (r.columns && !attribute && item.find('/') == std::string::npos) {
-      const std::pair<const char*, older::PageCaption> cells[] = {{"Phone", r.columns->phone},
-                                                                  {"AcceptSMSFrom", r.columns->accept},
-                                                                  {"SendEventsTo", r.columns->events},
-                                                                  {"Prefix", r.columns->prefix}};
-      for (const auto& [name, caption] : cells)
-        if (caption.key && xmltext::SameTextAscii(item, name))
-          column = modelsvc::SuffixedText("FormMain", caption.key, caption.czech);
-    }
+    if (!attribute && item.find('/') == std::string::npos)
+      for (const older::ShownCell& cell : r.cells)
+        if (cell.column.key && xmltext::SameTextAscii(item, cell.element)) column = PageWords(cell.column);
     // What has no column is told by its name as the file writes it.
     item = platform::Utf8ToUi(item);
     return true;

@@ -106,6 +106,11 @@ struct PhoneColumns {
   PageCaption phone, accept, events, prefix;
 };
 extern const PhoneColumns kOlderPhoneColumns;  // the older units' page
+// A cell of a row a page shows: the element the file gives it and the caption of its column.
+struct ShownCell {
+  const char* element;
+  PageCaption column;
+};
 
 // How a unit's phone rows differ.
 struct PhoneRowPlan {
@@ -276,6 +281,12 @@ protected:
   // page, as the language is when asked); with columns, a phone row's children are its cells.
   void ShowRow(const VZelXmlNode& element, std::function<std::string()> caption,
                const older::PhoneColumns* columns = nullptr);
+  void ShowRow(const VZelXmlNode& element, std::function<std::string()> caption, std::vector<older::ShownCell> cells);
+  // A row of a page's list by the page's caption and the row's number, its cells by their columns.
+  void ShowPageRow(const VZelXmlNode& element, older::PageCaption page, int number,
+                   std::vector<older::ShownCell> cells);
+  // A text of a page beside its label, by the page's caption and the label.
+  void ShowPageField(const VZelXmlNode& element, older::PageCaption page, older::PageCaption label);
 
   VZelXmlNode* Configuration = nullptr;
   VESGDakCRC* Pointers = nullptr;
@@ -290,7 +301,7 @@ private:
   struct ShownRow {
     std::string path;
     std::function<std::string()> caption;
-    std::optional<older::PhoneColumns> columns;
+    std::vector<older::ShownCell> cells;
   };
   std::vector<ShownRow> ShownRows;
 };

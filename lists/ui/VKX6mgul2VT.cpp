@@ -473,12 +473,14 @@ bool VKX6mgul2VT::FindRefused()
 {
   VirtualStringTree* t = userTree_.data();
   if (!t) return false;
+  // Every user's number, not the first alone: the question names each that would not be written.
+  bool found = false;
   for (const TMostGlobalUser& u : Table_.Users()) {
     if (u.RefusedPhone.empty() || u.Deleted) continue;
-    NoteRefusedEdit(t, platform::DeviceToUi(u.RefusedPhone), t->ColumnText(ucPhone));
-    return true;
+    NoteRefusedRow(t, platform::DeviceToUi(u.RefusedPhone), t->ColumnText(ucPhone));
+    found = true;
   }
-  return false;
+  return found;
 }
 
 void VKX6mgul2VT::PaintUserText(VirtualNode* node, int column, platform::TextPaint& paint)

@@ -206,6 +206,14 @@ void NoteRefusedEdit(QWidget* control, std::string typed, std::string field, std
   g_refusedEdits->push_back({control, std::move(typed), std::move(field), std::move(refused)});
 }
 
+void NoteRefusedRow(QWidget* control, std::string typed, std::string field)
+{
+  if (!g_refusedEdits || !control) return;
+  for (const TRefusedEdit& e : *g_refusedEdits)
+    if (e.control == control && e.typed == typed && e.field == field) return;
+  g_refusedEdits->push_back({control, std::move(typed), std::move(field), {}});
+}
+
 bool LoadSmscList(QComboBox* combo)
 {
   if (!combo) return false;

@@ -56,6 +56,8 @@ std::vector<TRefusedEdit> RefusedEdits(VSetting& root, VSetting* more = nullptr)
 // Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
 void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {}, std::string refused = {});
+// A refused entry of one row of a control that holds many (a table's cells): each row's is noted, once.
+void NoteRefusedRow(QWidget* control, std::string typed, std::string field);
 
 // Which events a binding hooks on its control.
 enum ControlHook : unsigned {

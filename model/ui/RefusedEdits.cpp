@@ -119,13 +119,18 @@ std::string RefusedEditLine(const QWidget* control, const std::string& format)
 }
 
 std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format,
-                             const std::string& charsFormat)
+                             const std::string& charsFormat, const std::string& moreFormat)
 {
+  // A question of every line of a long table would outgrow the screen.
+  constexpr size_t kShown = 10;
+  const size_t shown = moreFormat.empty() || edits.size() <= kShown ? edits.size() : kShown - 1;
   std::string lines;
-  for (const TRefusedEdit& e : edits) {
+  for (size_t i = 0; i < shown; ++i) {
+    const TRefusedEdit& e = edits[i];
     lines += "\n- " + Line(e.control, e.typed, e.field, format);
     // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of " " + text.
     if (!e.refused.empty() && !charsFormat.empty()) lines.append(1, ' ').append(FormatArgs(charsFormat, {e.refused}));
   }
+  if (shown < edits.size()) lines.append("\n- ").append(FormatArgs(moreFormat, {int(edits.size() - shown)}));
   return lines;
 }

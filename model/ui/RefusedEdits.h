@@ -13,6 +13,7 @@ std::string RefusedEditLine(const QWidget* control, const std::string& typed, co
 std::string RefusedEditLine(const QWidget* control, const std::string& format);
 // Those lines for several edits, each on a line of its own after a dash; an edit's field name, where
 // given, stands for its label. An edit refused for characters its field cannot hold gets them after
-// its line, put into charsFormat ("(cannot hold: %1)") where given.
+// its line, put into charsFormat ("(cannot hold: %1)") where given. With moreFormat ("and %1 more"),
+// a long list gives its first lines and the count of the others.
 std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format,
-                             const std::string& charsFormat = {});
+                             const std::string& charsFormat = {}, const std::string& moreFormat = {});

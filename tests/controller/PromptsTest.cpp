@@ -407,6 +407,10 @@ TEST_F(Prompts, InternationalPrefixFromTheSettingsAndBack)
 {
   EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+46");  // the locale's default
   controller->InternationalPrefix()->SetValue("+420");
+  controller->SaveSettings();
+  EXPECT_EQ(window.strings["InternationalPrefix"], "+420");
+  // The window's save at close is the one write: the controller's end writes nothing.
+  controller->InternationalPrefix()->SetValue("+421");
   controller.reset();
   EXPECT_EQ(window.strings["InternationalPrefix"], "+420");
   controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{});

@@ -285,6 +285,59 @@ INSTANTIATE_TEST_SUITE_P(
                      "alarm &bogus; x", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value an older unit's file gives that does not read is named as the unit's pages name it: the
+// page's caption and the label beside the field, or the page, the row's number as the page shows it
+// and the column. Every word is looked up: a text the language lacks shows as its key.
+struct PageWordsRow {
+  const char* name;
+  uint32_t type;
+  int major, minor;
+  const char* path;
+  const char* place;  // the line's place, in keys
+};
+
+void PrintTo(const PageWordsRow& r, std::ostream* out) { *out << r.name; }
+
+class OlderPageWords : public ::testing::TestWithParam<PageWordsRow> {};
+
+TEST_P(OlderPageWords, NameTheValueAsThePageDoes)
+{
+  const PageWordsRow& r = GetParam();
+  std::string xml = FileLetters::Document({r.name, r.type, r.major, r.minor, r.path, "", "QZQZQZ", "", kNone, ""});
+  const size_t at = xml.find("QZQZQZ");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, 6, "x &bogus; y");
+  DeviceRig rig(Modules());
+  rig.window.language.texts = {{"LoadProblemPageField", "%1: %2"},
+                               {"LoadProblemPageRow", "%1 row %2"},
+                               {"LoadProblemRowCell", "%1, column %2"}};
+  ASSERT_TRUE(rig.LoadXml(xml));
+  EXPECT_EQ(rig.controller->LoadProblemsText("heading"),
+            std::string("heading\n") + r.place + " = \"x &bogus; y\": LoadProblemValue");
+}
+
+constexpr uint32_t kKx2 = 0x01DA02, kKx4 = 0x03D302, kKx6 = 0xA0D302, kTr08 = 0x08D302, kTerm30 = 0x30D382,
+                   kAdc19 = 0x19D382;
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, OlderPageWords,
+    ::testing::Values(
+        PageWordsRow{"Kx2Pin", kKx2, 2, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelPIN"},
+        // The 01-DA numbers its rows from 0.
+        PageWordsRow{"Kx2OutputName", kKx2, 2, 0, "configuration/DigitalOutputs/DigitalOutput[name=1]/Name",
+                     "SheetDOuts row 0, column LabelDoutName"},
+        PageWordsRow{"Kx4StationName", kKx4, 1, 5, "configuration/General/InitStrings/StationName",
+                     "SheetGeneral: LabelStationName"},
+        PageWordsRow{"Kx4InputName", kKx4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=2]/Name",
+                     "SheetDIns row 2, column LabelDinName"},
+        PageWordsRow{"Kx6InputStateL", kKx6, 1, 0, "configuration/DigitalInputs/DigitalInput[name=1]/StateL",
+                     "SheetDIns row 1, column LabelDinStateL"},
+        PageWordsRow{"Tr08Sca", kTr08, 7, 0, "configuration/General/InitStrings/SCA", "SheetGeneral: LabelSCA"},
+        PageWordsRow{"Term30Pin", kTerm30, 1, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelPIN"},
+        PageWordsRow{"Adc19InputName", kAdc19, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name",
+                     "SheetDIns row 1, column LabelDinName"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A call-pulse output in the file of a type whose user table keeps none is told as the user tree
 // and a conversion name it: the user and the output, never the attribute's path.
 struct CallPulseRow {

@@ -370,6 +370,7 @@ TEST_F(MainWindow, AnOlderSettingsFileOpensItsLastConfigurationAndKeepsIt)
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::rename(QString::fromStdString(SavedConfiguration("pump.xml")), folder + "/pump.xml"));
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
   {
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -873,6 +874,8 @@ protected:
 TEST_F(Unattended, WriteOfAConfigurationExitsOneAndTheDeviceHoldsIt)
 {
   const std::string file = SavedConfiguration("unattended.xml");
+  // A prefix of the user's own, which the run leaves as it is.
+  SetOption("Project/InternationalPrefix", "+421");
   const auto before = SettingsSnapshot();
   ASSERT_FALSE(before.empty());  // the store is where we look
   PtyDevice sim(DeviceConfig("1234"));
@@ -887,6 +890,10 @@ TEST_F(Unattended, WriteOfAConfigurationExitsOneAndTheDeviceHoldsIt)
   after.erase("Options/FirstTime");
   auto expected = before;
   expected.erase("Options/FirstTime");
+  // The mark of the text form the program writes its files in.
+  EXPECT_EQ(after["TextForm"].toString(), "UTF-8");
+  after.erase("TextForm");
+  expected.erase("TextForm");
   EXPECT_EQ(after, expected);
 }
 
@@ -999,6 +1006,41 @@ TEST_F(MainWindow, UnreadablePasswordFileIsReportedAndThePasswordAskedAsUsual)
   std::string value;
   EXPECT_FALSE(form->CommandLineValue("/PASSWORD=", value));
   EXPECT_FALSE(form->IsClosed());
+}
+
+// The settings file is read once as the program starts, and read and written once as it closes, the
+// window's end included: in the window (the international prefix typed on a page among what is
+// saved) and in an unattended write.
+TEST_F(Unattended, TheSettingsFileIsReadOnceAStartAndReadAndWrittenOnceAClose)
+{
+  const std::string file = SavedConfiguration("once.xml");
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  // A user's file: a missing one costs no reading.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Options]\nFirstTime=0\n");
+  }
+  uint64_t reads = platform::Registry::FileReads(), writes = platform::Registry::FileWrites();
+  auto form = Make({});
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 1u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 0u);
+  form->GetController()->InternationalPrefix()->SetValue("+421");
+  reads = platform::Registry::FileReads();
+  writes = platform::Registry::FileWrites();
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 1u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 1u);
+  EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Options/Project/InternationalPrefix").toString(), "+421");
+
+  PtyDevice sim(DeviceConfig("1234"));
+  reads = platform::Registry::FileReads();
+  writes = platform::Registry::FileWrites();
+  EXPECT_EQ(RunWrite(sim, file, "1234"), 1);
+  EXPECT_EQ(platform::Registry::FileReads() - reads, 2u);
+  EXPECT_EQ(platform::Registry::FileWrites() - writes, 1u);
 }
 
 TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
@@ -1522,6 +1564,67 @@ TEST_F(MainWindow, AHandWrittenSettingsFileIsReadWholeAndKeptAsWritten)
   EXPECT_TRUE(form->EndSession(20000));
   form.reset();
   EXPECT_EQ(held().count("umava"), 0) << held().toStdString();
+}
+
+// A settings file of an earlier version (no text-form mark, Windows line ends, names in code page
+// 1250) with lines that are no settings: read whole, each such line named by its number at the start,
+// and kept as it stood when the close writes the file.
+TEST_F(MainWindow, AnEarlierVersionsSettingsFileWithStrayLinesIsReadWholeAndKeepsThem)
+{
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Options]\r\nFirstTime=0\r\nGeneral\\Language=\xC8" "e\x9A" "tina\r\nmerge leftover\r\n"
+            "Stations\\Studna \xE8. 3=0;;777111222\r\n[Options\\Project]\r\nInternationalPrefix=+421\r\n"
+            "<<<<<<< HEAD\r\n");
+  }
+  boxes.Expect("merge leftover", platform::IDOK);
+  auto form = MakeFirstRun({});
+  EXPECT_FALSE(form->FirstRunSettingsPending());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  // Each line by its number, in one box.
+  EXPECT_NE(boxes.shown[0].text.find(" 4: merge leftover"), std::string::npos) << boxes.shown[0].text;
+  EXPECT_NE(boxes.shown[0].text.find(" 8: <<<<<<< HEAD"), std::string::npos) << boxes.shown[0].text;
+  const std::vector<TStation>& stations = form->OptionsWindow().Stations();
+  ASSERT_EQ(stations.size(), 1u);
+  EXPECT_EQ(stations[0].Name, "Studna \xC4\x8D. 3");
+  EXPECT_EQ(stations[0].Phone, "777111222");
+  EXPECT_EQ(form->GetController()->InternationalPrefix()->GetBytes(), "+421");
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_EQ(written.count("merge leftover"), 1) << written.toStdString();
+  EXPECT_EQ(written.count("<<<<<<< HEAD"), 1) << written.toStdString();
+  // The station and the prefix as this version writes them, each once.
+  EXPECT_EQ(written.count("Stations\\Studna%20%U010D.%203=\"0;;777111222\""), 1) << written.toStdString();
+  EXPECT_EQ(written.count("InternationalPrefix=\"+421\""), 1) << written.toStdString();
+}
+
+// A language the wizard hands over that the program has no file of (a number no language has, or a
+// text that is no number): the run goes on in the language its settings give and names what it was
+// given; the variable is not passed on.
+TEST_F(MainWindow, ALanguageTheWizardHandsOverWithoutAFileIsNamedAndTheRunGoesOn)
+{
+  int own = 0;
+  {
+    auto form = Make({});
+    own = form->EngineLanguage()->GetLanguageId();
+    EXPECT_TRUE(form->EndSession(20000));
+  }
+  for (const char* handed : {"1031", "Deutsch"}) {
+    qputenv(kLanguageVariable, handed);
+    const size_t shown = boxes.shown.size();
+    boxes.Expect(platform::QuotedText(QString::fromLatin1(handed)), platform::IDOK);
+    auto form = Make({});
+    EXPECT_EQ(boxes.shown.size(), shown + 1) << handed;
+    EXPECT_EQ(form->EngineLanguage()->GetLanguageId(), own) << handed;
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kLanguageVariable));
+    EXPECT_TRUE(form->EndSession(20000));
+  }
 }
 
 // The language of the wizard that started the program is the run's, and the variable that handed it

@@ -30,6 +30,7 @@ struct OlderUnit {
   const char* version;
   uint32_t code;
   int major, minor;
+  int firstRow = 1;  // the number the page gives the first row
 };
 
 void PrintTo(const OlderUnit& u, std::ostream* out) { *out << u.name; }
@@ -55,13 +56,18 @@ TEST_P(OlderMessages, TheLHMessageIsTakenAsTheHLMessageIs)
   const UnattendedWrite w = WriteUnattended({"--type", u.type, "--version", u.version}, xml, "older.xml");
   EXPECT_EQ(w.exitCode, 2) << w.errors.toStdString();
   const std::string errors = w.errors.toStdString();
-  EXPECT_NE(errors.find("TextOnTransitionLH"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("TextOnTransitionHL"), std::string::npos) << errors;
+  // Named as the inputs' page names them: the row and the column.
+  EXPECT_NE(errors.find("Digital inputs, row " + std::to_string(u.firstRow) + ", column \u201CMessage L->H\u201D"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("Digital inputs, row " + std::to_string(u.firstRow + 1) + ", column \u201CMessage H->L\u201D"),
+            std::string::npos)
+      << errors;
   EXPECT_FALSE(w.memory.contains("Dvere")) << "written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, OlderMessages,
-                         ::testing::Values(OlderUnit{"KX2", "01-DA-02", "2.00", 0x01DA02, 2, 0},
+                         ::testing::Values(OlderUnit{"KX2", "01-DA-02", "2.00", 0x01DA02, 2, 0, 0},
                                            OlderUnit{"KX4", "03-D3-02", "1.05", 0x03D302, 1, 5},
                                            OlderUnit{"KX6v1", "A0-D3-02", "1.00", 0xA0D302, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 #include "lists/UserTreeRules.h"
 #include "model/ValueCodings.h"
 #include "model/ui/ControlBinding.h"
+#include "model/ui/RefusedEdits.h"
 #include "platform/UiText.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +117,43 @@ TEST_F(UserTreeBindingTest, ARefusedNumberStaysRedAsTypedAndIsNamedToWrite)
   EXPECT_EQ(table.Users()[0].Phone, "+15551234567");
   EXPECT_EQ(StoredCellMark(table.Users()[0], ucPhone), TCellMark::Normal);
   EXPECT_TRUE(RefusedEdits(root).empty());
+}
+
+// Every number refused is named to Write, each user's, not the first alone; a long list gives its first
+// lines and how many more.
+TEST_F(UserTreeBindingTest, EveryRefusedNumberIsNamedToWrite)
+{
+  for (int i = 0; i < 12; ++i) AddUser("U" + std::to_string(i), std::to_string(1000 + i), "+42060311" + std::to_string(1000 + i));
+  AcceptAll();
+  Bind();
+  const auto refuse = [&](int row) {
+    StartEdit(row, ucPhone);
+    textEdit->clear();
+    QTest::keyClicks(textEdit, QString::fromStdString("12a" + std::to_string(row)));
+    users->EndEditNode();
+    QApplication::processEvents();
+  };
+  for (int row : {0, 2, 5}) refuse(row);
+  root.RequestAccept();
+  std::vector<std::string> typed;
+  for (const TRefusedEdit& e : RefusedEdits(root)) typed.push_back(e.typed);
+  EXPECT_THAT(typed, ElementsAre("12a0", "12a2", "12a5"));
+  EXPECT_EQ(RefusedEditLines(RefusedEdits(root), "%1: %2", {}, "and %1 more"),
+            "\n- Phone number: 12a0\n- Phone number: 12a2\n- Phone number: 12a5");
+
+  for (int row : {1, 3, 4, 6, 7, 8, 9, 10}) refuse(row);
+  root.RequestAccept();
+  const std::vector<TRefusedEdit> all = RefusedEdits(root);
+  ASSERT_EQ(all.size(), 11u);
+  const std::string lines = RefusedEditLines(all, "%1: %2", {}, "and %1 more");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 10) << lines;
+  EXPECT_TRUE(lines.ends_with("\n- Phone number: 12a8\n- and 2 more")) << lines;
+  // Without a count's text every one is named.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const TRefusedEdit& e) {
+              return RefusedEditLines(all, "%1: %2").find(": " + e.typed + "\n") != std::string::npos ||
+                     RefusedEditLines(all, "%1: %2").ends_with(": " + e.typed);
+            }),
+            11);
 }
 
 // A cell's text meets one rule, whichever column: composed first, held as typed where the device's
