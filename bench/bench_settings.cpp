@@ -7,11 +7,10 @@
 // 8-core build machine (load about 18): 1.15 to 1.52 s for the earlier version's file, 0.59 to 0.63 s for this
 // version's, each 1, 1 and 1 with the window's end counted; the same start and close read the file
 // about 202 times before, about 12 s for 2 MB.
+#include "BenchWindow.h"
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
-#include "platform/MessageBox.h"
 #include "platform/Registry.h"
-#include "support/RunUntil.h"
 #include "support/TempSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -19,25 +18,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-// Every box gets its default answer; what was asked is printed, for a path that should ask nothing.
-class AnswerBoxes : public platform::MessageBoxHandler {
-public:
-  AnswerBoxes() { previous_ = platform::SetMessageBoxHandler(this); }
-  ~AnswerBoxes() override { platform::SetMessageBoxHandler(previous_); }
-  int Show(const std::string& text, const std::string& caption, uint32_t flags) override
-  {
-    std::fprintf(stderr, "box \"%s\": %s\n", caption.c_str(), text.c_str());
-    return platform::DefaultButtonResult(flags);
-  }
-
-private:
-  platform::MessageBoxHandler* previous_ = nullptr;
-};
 
 // An earlier version's file (unmarked) or this version's (marked UTF-8).
 QByteArray LargeSettings(int bytes, bool marked)
@@ -60,7 +43,7 @@ std::vector<ModuleClass> Classes()
 void BM_StartAndCloseOverLargeSettings(benchmark::State& state)
 {
   kxtest::TempSettings settings;
-  const AnswerBoxes boxes;
+  const kxbench::AnswerBoxes boxes;
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
   QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o.");
   const QByteArray text = LargeSettings(int(state.range(0)), state.range(1) != 0);
@@ -75,8 +58,7 @@ void BM_StartAndCloseOverLargeSettings(benchmark::State& state)
     state.ResumeTiming();
     const uint64_t reads = platform::Registry::FileReads();
     auto form = std::make_unique<TFormMain>(std::vector<std::string>{}, Classes());
-    form->show();
-    if (!kxtest::RunUntil([&] { return form->IsRunning(); }, 60000)) state.SkipWithError("the window did not start");
+    if (!kxbench::StartWindow(*form)) state.SkipWithError("the window did not start");
     startReads = platform::Registry::FileReads() - reads;
     const uint64_t readsBeforeClose = platform::Registry::FileReads();
     const uint64_t writes = platform::Registry::FileWrites();

@@ -4,13 +4,13 @@
 // device is kx-devsim (an A4-D3-80 on protocol 3) on a pseudo-terminal at full speed. A 1 ms timer
 // on the thread ticks whenever the loop runs; the longest gap between two ticks, or between the start
 // of the path and a tick, is the stall (so it includes the work the path's own call does at once).
+#include "BenchWindow.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "devices/DeviceModules.h"
 #include "devices/ui/DeviceFrames.h"
-#include "platform/MessageBox.h"
 #include "protocol/ui/TFormMonitoring.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
@@ -26,7 +26,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,21 +33,6 @@ namespace {
 using kxtest::RunUntil;
 
 constexpr double kNoticedMs = 50;
-
-// Every box gets its default answer; what was asked is printed, for a path that should ask nothing.
-class AnswerBoxes : public platform::MessageBoxHandler {
-public:
-  AnswerBoxes() { previous_ = platform::SetMessageBoxHandler(this); }
-  ~AnswerBoxes() override { platform::SetMessageBoxHandler(previous_); }
-  int Show(const std::string& text, const std::string& caption, uint32_t flags) override
-  {
-    std::fprintf(stderr, "box \"%s\": %s\n", caption.c_str(), text.c_str());
-    return platform::DefaultButtonResult(flags);
-  }
-
-private:
-  platform::MessageBoxHandler* previous_ = nullptr;
-};
 
 class StallWatch {
 public:
@@ -105,8 +89,7 @@ struct Program {
   explicit Program(std::vector<std::string> params)
       : form(std::move(params), DeviceModuleClasses(ProgramDeviceFrames(services)), &services), dialogs(services)
   {
-    form.show();
-    RunUntil([&] { return form.IsRunning(); }, 10000);
+    started = kxbench::StartWindow(form);
     // A question in the message window (switch the module for a file of another type?) gets its first
     // answer at once; the loop runs while it is open, so it is no stall.
     answer.setInterval(5);
@@ -131,11 +114,12 @@ struct Program {
     return TransferEnded();
   }
   kxtest::TempSettings settings;
-  AnswerBoxes boxes;
+  kxbench::AnswerBoxes boxes;
   AppServices services;
   TFormMain form;
   DeviceDialogs dialogs;
   QTimer answer;
+  bool started = false;
 };
 
 enum Path { ConnectRead, Write, LoadOtherType, SwitchModule, Report, LiveValues };
@@ -171,6 +155,7 @@ bool RunPath(Path path, StallWatch& watch, double& stallMs)
   }
   QTemporaryDir dir;
   Program program(params);
+  if (!program.started) return false;
   TFormMain& form = program.form;
   TKXADCdect& controller = *form.GetController();
   const std::string otherFile = dir.filePath("other.xml").toStdString();
@@ -184,7 +169,7 @@ bool RunPath(Path path, StallWatch& watch, double& stallMs)
     form.SetSaved(true);
   }
   if ((path == Write || path == LiveValues) && !program.ConnectAndRead()) return false;
-  RunUntil([] { return false; }, 200);  // what the read left to do settles first
+  kxbench::RunTicks(form, 20);  // what the read left to do settles first
 
   bool ok = true;
   watch.Start();
@@ -214,8 +199,8 @@ bool RunPath(Path path, StallWatch& watch, double& stallMs)
     break;
   }
   }
-  // Whatever the path posted runs before the watch stops.
-  RunUntil([] { return false; }, 300);
+  // Whatever the path posted, and the ticks after it, run before the watch stops.
+  kxbench::RunTicks(form, 30);
   stallMs = watch.StopMs();
   form.SetSaved(true);
   return ok;

@@ -192,7 +192,16 @@ TEST_F(SerialOnPty, ClosingWhileThePeerNeverDrainsReturnsWithinTheStopBound)
   // Far more than the terminal's buffers hold: the writer ends up waiting for room that never comes.
   const std::string block(64 * 1024, 'x');
   for (int i = 0; i < 64; ++i) ASSERT_TRUE(ch.Send(block));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the writer fill the line
+  // The writer has filled the line when the terminal takes no more from anyone: a second opening of
+  // the port, which writes nothing, is asked.
+  const int probe = open(pty.SlavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  const bool full = SpinUntil([&] {
+    pollfd p{probe, POLLOUT, 0};
+    return poll(&p, 1, 0) >= 0 && !(p.revents & POLLOUT);
+  }, 30000);
+  close(probe);
+  ASSERT_TRUE(full) << "the writer never filled the line";
   const auto start = std::chrono::steady_clock::now();
   ch.Close();
   const auto took = std::chrono::steady_clock::now() - start;

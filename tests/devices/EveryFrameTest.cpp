@@ -227,16 +227,16 @@ bool ButtonDoesNothing(const QAbstractButton* b)
   return ButtonReceivers(b) - (e ? 1 : 0) <= ButtonReceivers(fresh.get());
 }
 
-// Shows each page the device has in turn (the events of its showing handled, `settle` ms more) and
-// calls `visit` with it; the page shown before is shown again.
-void ForEachShownPage(QTabWidget& pages, const std::function<void(QWidget&)>& visit, int settle = 0)
+// Shows each page the device has in turn (the events of its showing handled; with `settle`, that
+// program's ticks after it too) and calls `visit` with it; the page shown before is shown again.
+void ForEachShownPage(QTabWidget& pages, const std::function<void(QWidget&)>& visit, TFormMain* settle = nullptr)
 {
   const int current = pages.currentIndex();
   for (int i = 0; i < pages.count(); ++i) {
     if (!pages.isTabVisible(i)) continue;
     pages.setCurrentIndex(i);
     QApplication::processEvents();
-    if (settle > 0) RunUntil([] { return false; }, settle);
+    if (settle) kxtest::SettleProgram(*settle);
     visit(*pages.widget(i));
   }
   pages.setCurrentIndex(current);
@@ -316,7 +316,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     kxtest::ChooseProgramLanguage(form, name);
     form.SetSaved(true);
     form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
-    RunUntil([] { return false; }, 20);
+    kxtest::SettleProgram(form);
     builtIn.Next();
     QTabWidget* pages = ShownPages(form);
     if (!pages) {
@@ -355,7 +355,8 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
         [&](QWidget& page) {
           form.grab().toImage().save(shots + "/Every_" + QString::fromStdString(kxtest::RowName(GetParam())) + "_" + code + "_" + page.objectName() + ".png");
         },
-        20);
+
+        &form);
   }
   form.OptionsWindow().RGroupExpLevel->SetItemIndex(0);
   kxtest::ChooseProgramLanguage(form, "Čeština");
@@ -427,7 +428,7 @@ TEST_P(EveryDialogFits, InEachLanguage)
   QWidget* dialog = GetParam().make(*window, made);
   ASSERT_NE(dialog, nullptr);
   dialog->show();
-  RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   const auto captions = [dialog] {
     auto all = kxtest::Captions();
     std::erase_if(all, [dialog](const auto& c) {
@@ -443,14 +444,14 @@ TEST_P(EveryDialogFits, InEachLanguage)
     // A modal dialog cannot see the language change while open: it shows again in the new one.
     dialog->hide();
     dialog->show();
-    RunUntil([] { return false; }, 20);
+    kxtest::SettleProgram(form);
     if (code != std::string("cs"))
       for (const std::string& czechText : kxtest::ShowingCzech(kxtest::Translations(czech, captions()), captions()))
         ADD_FAILURE() << code << ": " << czechText;
     // Each page of the dialog in turn, as a page's layout places its controls when it shows.
     std::set<std::string> cuts;
     const auto look = [&](const QString& page) {
-      RunUntil([] { return false; }, 10);
+      kxtest::SettleProgram(form);
       for (const std::string& cut : kxtest::CutTexts(*dialog, true)) cuts.insert(cut);
       for (const std::string& cut : kxtest::CutChoices(*dialog)) cuts.insert(cut + " (choice)");
       if (code != std::string("cs"))
@@ -461,10 +462,10 @@ TEST_P(EveryDialogFits, InEachLanguage)
       if (dialog->minimumSize() != dialog->maximumSize()) {
         const QSize was = dialog->size();
         dialog->resize(was + QSize(200, 100));
-        RunUntil([] { return false; }, 10);
+        kxtest::SettleProgram(form);
         for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room, enlarged)");
         dialog->resize(was);
-        RunUntil([] { return false; }, 10);
+        kxtest::SettleProgram(form);
       }
       if (!shots.isEmpty()) dialog->grab().save(shots + "/Dialog_" + GetParam().name + "_" + code + page + ".png");
     };

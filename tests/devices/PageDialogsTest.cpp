@@ -28,6 +28,7 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/ObjectPath.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 
@@ -186,7 +187,7 @@ public:
     const std::set<platform::Form*> before = ShownForms(form_);
     const std::string path = kxtest::PathOf(&b);
     b.click();
-    RunUntil([] { return false; }, 5);
+    kxtest::SettleProgram(form_);
     for (platform::Form* dialog : ShownForms(form_)) {
       if (before.count(dialog)) continue;
       if (!qobject_cast<TFormMsgBox*>(dialog)) Check(*dialog, path, tag);
@@ -356,7 +357,7 @@ public:
     ChangeIn(dialog);
     if (!(Held(form_) == before_)) changed.insert(name);
     QTest::mouseClick(cancel, Qt::LeftButton);
-    RunUntil([] { return false; }, 5);
+    kxtest::SettleProgram(form_);
     EXPECT_FALSE(dialog.isVisible()) << kCancelLeaves << path << " opens " << name;
     EXPECT_TRUE(Held(form_) == before_) << kCancelLeaves << path << " opens " << name << ", whose Cancel leaves "
                                         << (Held(form_).image == before_.image ? "" : "another image (" + FirstDifference(before_.image, Held(form_).image) + ") and ")
@@ -368,7 +369,7 @@ public:
     const std::set<platform::Form*> shown = ShownForms(form_);
     const std::string path = kxtest::PathOf(&b);
     b.click();
-    RunUntil([] { return false; }, 5);
+    kxtest::SettleProgram(form_);
     for (platform::Form* dialog : ShownForms(form_)) {
       if (shown.count(dialog)) continue;
       if (Wants(*dialog)) Cancel(*dialog, path);

@@ -9,25 +9,12 @@
 #include "modem/VZelModemPerif_Calls.h"
 #include "modem/VZelModemPerif_Identity.h"
 #include "modem/VZelSMSList.h"
-#include "tools/modemsim/GsmNetwork.h"
-#include "tools/modemsim/GsmSimCard.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The component against a simulated modem with an unlocked SIM in a network, so the SIM and
-// network peripherals let calls go.
-struct GsmRig : kxtest::BasicModemRig<VZelModem> {
-  GsmRig()
-  {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
-  }
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
-};
+using GsmRig = kxtest::GsmNetworkRig<VZelModem>;
 
 struct ClassCase {
   const char* line;

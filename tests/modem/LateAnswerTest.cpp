@@ -5,8 +5,6 @@
 #include "modem/VZelModem.h"
 #include "modem/VZelModemCalls.h"
 #include "modem/VZelModemResponseTimes.h"
-#include "tools/modemsim/GsmNetwork.h"
-#include "tools/modemsim/GsmSimCard.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +30,7 @@ protected:
   }
 };
 
-struct LateRig : kxtest::BasicModemRig<TracingModem> {
-  LateRig()
-  {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
-  }
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
-};
+using LateRig = kxtest::GsmNetworkRig<TracingModem>;
 
 std::string Upper(std::string s)
 {

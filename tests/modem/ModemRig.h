@@ -9,11 +9,14 @@
 #include "support/FakeClock.h"
 #include "support/RunUntil.h"
 #include "tools/devsim/SimLine.h"
+#include "tools/modemsim/GsmNetwork.h"
+#include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
 
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -239,5 +242,18 @@ private:
 };
 
 using ModemRig = BasicModemRig<GsmTestModem>;
+
+// The modem component against a simulated modem with an unlocked SIM in a network, so the SIM and
+// network peripherals let calls go.
+template <class Modem> struct GsmNetworkRig : BasicModemRig<Modem> {
+  GsmNetworkRig()
+  {
+    card->locked = false;
+    modemsim::InstallGsmSimCard(this->sim, card);
+    modemsim::InstallGsmNetwork(this->sim, net, card);
+  }
+  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
+  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
+};
 
 } // namespace kxtest

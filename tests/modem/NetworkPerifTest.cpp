@@ -15,12 +15,9 @@ namespace {
 
 // The component with an unlocked SIM in the simulated network; a scripted peripheral in the locks
 // slot sends what a user would type in the terminal.
-struct NetRig : kxtest::BasicModemRig<VZelModem> {
+struct NetRig : kxtest::GsmNetworkRig<VZelModem> {
   NetRig()
   {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
     modemsim::InstallGsmSimFiles(sim, files, card);
     auto s = std::make_unique<kxtest::ScriptPerif>(&modem);
     script = s.get();
@@ -45,8 +42,6 @@ struct NetRig : kxtest::BasicModemRig<VZelModem> {
     }
   }
 
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   std::shared_ptr<modemsim::GsmSimFiles> files = std::make_shared<modemsim::GsmSimFiles>();
   kxtest::ScriptPerif* script = nullptr;
 };

@@ -15,12 +15,9 @@ namespace {
 
 // The component with every operation group worked on; a scripted peripheral in the locks slot
 // sends what a user would type.
-struct OpRig : kxtest::BasicModemRig<VZelModem> {
+struct OpRig : kxtest::GsmNetworkRig<VZelModem> {
   OpRig()
   {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
     auto s = std::make_unique<kxtest::ScriptPerif>(&modem);
     script = s.get();
     modem.SetSlotPerif(VZelModem::SlotLocks, std::move(s));
@@ -42,8 +39,6 @@ struct OpRig : kxtest::BasicModemRig<VZelModem> {
     Run(300);
     script->outstanding.clear();
   }
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   kxtest::ScriptPerif* script = nullptr;
   int clockChanges = 0, alarmChanges = 0, batteryChanges = 0;
 };

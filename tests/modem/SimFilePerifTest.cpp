@@ -146,12 +146,9 @@ TEST(SimFiles, UnaskedAnswerEndsTheCommandOfAnother)
 
 // The component against the simulated modem with its SIM image; a scripted peripheral in the
 // locks slot stands for the terminal window that sends "+CRSM" commands.
-struct SimFileRig : kxtest::BasicModemRig<VZelModem> {
+struct SimFileRig : kxtest::GsmNetworkRig<VZelModem> {
   SimFileRig()
   {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
     modemsim::InstallGsmSimFiles(sim, files, card);
     auto s = std::make_unique<kxtest::ScriptPerif>(&modem);
     script = s.get();
@@ -163,8 +160,6 @@ struct SimFileRig : kxtest::BasicModemRig<VZelModem> {
     return int(std::count_if(sim.commandLines().begin(), sim.commandLines().end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   std::shared_ptr<modemsim::GsmSimFiles> files = std::make_shared<modemsim::GsmSimFiles>();
   kxtest::ScriptPerif* script = nullptr;
   std::vector<VZelSIMfile*> changed;

@@ -11,16 +11,11 @@
 
 namespace {
 
-struct SmsRig : kxtest::BasicModemRig<VZelModem> {
+struct SmsRig : kxtest::GsmNetworkRig<VZelModem> {
   SmsRig()
   {
-    card->locked = false;
-    modemsim::InstallGsmSimCard(sim, card);
-    modemsim::InstallGsmNetwork(sim, net, card);
     store.install(sim);
   }
-  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
-  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::SmsStore store;
 };
 

@@ -2,16 +2,12 @@
 // line brings one answer twice (the copy follows the next request) and may lose that request: each
 // row ends one way, with the device's memory or failed naming the line, never well with bytes of
 // another block.
-#include "comm/TVZSComm32.h"
-#include "comm/VZelTopDistributor.h"
-#include "protocol/EngineRig.h"
+#include "protocol/EngineOverPty.h"
 #include "protocol/Kx6v2.h"
 #include "support/DevsimPty.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,55 +57,27 @@ protected:
                                       "--save", saved} + faults);
     if (sim.path.empty()) return out;
     {
-      TVZSComm32 port;
-      port.SetCommPort(sim.path);
-      VZelTopDistributor root;
-      root.SetComHandler(&port);
-      auto* engine = new TKX6v2(nullptr, &port);
-      engine->SetDistributor(&root);
-      kxtest::ImageStandIn im(kLength);
-      im.Wire(*engine);
-      im.verifyReads = verify;
+      kxtest::EngineOverPty<TKX6v2> run(sim.path, kLength);
+      run.image.verifyReads = verify;
       if (write) {
-        im.mirror = Pattern();
-        std::fill(im.stores.begin(), im.stores.end(), 1);
-        std::fill(im.readings.begin(), im.readings.end(), kxtest::ImageStandIn::kReadTwice);
-        im.showing = showing;
-        auto mask = engine->OnGetActionMask;
-        engine->OnGetActionMask = [mask](int a) { return uint8_t(mask(a) | kxMaskShowingValid); };
-      }
-      bool done = false;
-      const auto note = [&](TKXUniversal*, TScriptState s) {
-        out.states.push_back(s);
-        done = done || s == ScriptStateIdle;
-      };
-      engine->OnScriptNotifyRead.Set(this, note);
-      engine->OnScriptNotifyWrite.Set(this, note);
-      engine->OnError.Set(this, [&](TKXUniversal*, int& sev, const std::string& key, const KxErrorParams&) {
-        out.errors.push_back(key);
-        sev = 0;
-      });
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, [&] { root.TimerTick(); });
-      tick.start(10);
-      if (write) {
-        engine->lengthWriting = kLength;
-        engine->Connect();
-        engine->Write();
+        run.image.mirror = Pattern();
+        std::fill(run.image.stores.begin(), run.image.stores.end(), 1);
+        std::fill(run.image.readings.begin(), run.image.readings.end(), kxtest::ImageStandIn::kReadTwice);
+        run.image.showing = showing;
+        auto mask = run.engine->OnGetActionMask;
+        run.engine->OnGetActionMask = [mask](int a) { return uint8_t(mask(a) | kxMaskShowingValid); };
+        run.engine->lengthWriting = kLength;
+        run.engine->Connect();
+        run.engine->Write();
       } else {
-        engine->SetTransferLength(kLength);
-        engine->Connect();
-        engine->Read();
+        run.engine->SetTransferLength(kLength);
+        run.engine->Connect();
+        run.engine->Read();
       }
-      kxtest::RunUntil([&] { return done; }, 60000);
-      out.mirror = im.mirror;
-      engine->OnScriptNotifyRead.Clear();
-      engine->OnScriptNotifyWrite.Clear();
-      engine->OnError.Clear();
-      TKXUniversal::Release(engine);
-      root.DeleteChannel(NilChannelKey);
-      root.SetComHandler(nullptr);
-      port.Close();
+      run.RunToEnd();
+      out.states = run.states;
+      out.errors = run.errors;
+      out.mirror = run.image.mirror;
     }
     sim.Stop();
     QFile f(saved);

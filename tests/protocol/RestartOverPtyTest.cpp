@@ -2,9 +2,7 @@
 // into kx-devsim on a pseudo-terminal that restarts as the commit of that window reaches it: the
 // window it erased and the buffer it lost are found and written again, and the device ends holding
 // the configuration.
-#include "comm/TVZSComm32.h"
-#include "comm/VZelTopDistributor.h"
-#include "protocol/EngineRig.h"
+#include "protocol/EngineOverPty.h"
 #include "protocol/Kx6v3.h"
 #include "support/DevsimPty.h"
 #include "tools/devsim/NewImageIndex.h"
@@ -12,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,47 +42,23 @@ TEST(RestartOverPty, ARestartAtTheCommitOfTheOnlyWindowEndsWithTheConfigurationW
   kxtest::DevsimPty sim(QStringList{"--type", "A0-D3-02", "--version", "3.00", "--protocol", "3", "--restart-at", "14",
                                     "--restart-time", "300", "--save", saved});
   ASSERT_FALSE(sim.path.empty());
-  std::vector<TScriptState> states;
   std::vector<std::string> errors;
+  TScriptState result = ScriptStateIdle;
   {
-    TVZSComm32 port;
-    port.SetCommPort(sim.path);
-    VZelTopDistributor root;
-    root.SetComHandler(&port);
-    auto* engine = new TKX6v3(nullptr, &port);
-    engine->SetDistributor(&root);
-    engine->WantMonitoring = false;
-    kxtest::ImageStandIn im(kA0Memory);
-    im.Wire(*engine);
-    im.mirror = held;
-    im.showing = written;
-    std::fill(im.stores.begin(), im.stores.end(), 1);
-    bool done = false;
-    engine->OnScriptNotifyWrite.Set(&states, [&](TKXUniversal*, TScriptState s) {
-      states.push_back(s);
-      done = done || s == ScriptStateIdle;
-    });
-    engine->OnError.Set(&errors, [&](TKXUniversal*, int& sev, const std::string& key, const KxErrorParams&) {
-      errors.push_back(key);
-      sev = 0;
-    });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { root.TimerTick(); });
-    tick.start(10);
-    engine->lengthWriting = int(served.size());
-    engine->Connect();
-    engine->Write();
-    kxtest::RunUntil([&] { return done; }, 60000);
-    engine->OnScriptNotifyWrite.Clear();
-    engine->OnError.Clear();
-    TKXUniversal::Release(engine);
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    port.Close();
+    kxtest::EngineOverPty<TKX6v3> run(sim.path, kA0Memory);
+    run.engine->WantMonitoring = false;
+    run.image.mirror = held;
+    run.image.showing = written;
+    std::fill(run.image.stores.begin(), run.image.stores.end(), 1);
+    run.engine->lengthWriting = int(served.size());
+    run.engine->Connect();
+    run.engine->Write();
+    run.RunToEnd();
+    result = run.Result();
+    errors = run.errors;
   }
   sim.Stop();
-  ASSERT_GE(states.size(), 2u) << "no result";
-  EXPECT_EQ(states[states.size() - 2], ScriptStateOk);
+  EXPECT_EQ(result, ScriptStateOk);
   EXPECT_TRUE(errors.empty()) << errors.front();
   QFile f(saved);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

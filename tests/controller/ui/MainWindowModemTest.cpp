@@ -159,14 +159,13 @@ TEST_F(MainWindow, DisconnectPressedAgainOverAModemThatNeverHangsUpDropsTheLineW
       << MetaStateName(controller.GetMetaState());
   form->BtnConnectClick();
   ASSERT_TRUE(RunUntil([&] { return controller.GetMetaState() == StateDisconnectingModem; }, 30000));
-  // The modem has been asked to hang up: its command line went out unanswered.
-  const auto wait = [](int ms) { RunUntil([] { return false; }, ms); };
-  wait(3000);
+  // The modem has been asked to hang up and holds its command line unanswered: for three seconds
+  // nothing ends the wait but the user.
+  RunUntil([&] { return controller.GetMetaState() != StateDisconnectingModem; }, 3000);
   ASSERT_EQ(controller.GetMetaState(), StateDisconnectingModem);
   form->BtnConnectClick();
   EXPECT_EQ(controller.GetMetaState(), StateDiscon);
-  wait(2000);
-  EXPECT_FALSE(form->Channel().IsOpen());
+  EXPECT_TRUE(RunUntil([&] { return !form->Channel().IsOpen(); }, 30000));
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
   while (form->MessageWindow().QueueLength() > 1) {
     ADD_FAILURE() << form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();

@@ -716,10 +716,11 @@ TEST(MessageWindow, NoticesWaitBehindAModalDialog)
   bool hiddenWhileOpen = false, laterHidden = false;
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  QTimer::singleShot(50, &dialog, [&] {
-    hiddenWhileOpen = !box.isVisible();
+  // Looked at once the dialog's loop runs and the box has followed the modal stack.
+  QTimer::singleShot(0, &dialog, [&] {
+    hiddenWhileOpen = kxtest::RunUntil([&] { return !box.isVisible(); }, 30000);
     box.AddMessage("later", "KX Init", 16);
-    QTimer::singleShot(50, &dialog, [&] {
+    QTimer::singleShot(0, &dialog, [&] {
       laterHidden = !box.isVisible();
       dialog.reject();
     });
@@ -1165,7 +1166,9 @@ TEST_F(Unattended, SettingsQuestionHoldsTheEnginesOfARead)
     {
       TKXUniversal* engine = form.GetController()->GetEngine();
       const int position = engine->GetTransferPosition();
-      RunUntil([] { return false; }, 600);
+      // Counted in main ticks: a loaded machine runs fewer of them in a fixed time.
+      const uint64_t ticks = form.TicksRun();
+      RunUntil([&] { return form.TicksRun() >= ticks + 60; }, 60000);
       moved = engine->GetTransferPosition() != position || form.MessageWindow().QueueLength() > 0;
       return platform::IDYES;
     }

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -100,13 +101,27 @@ bool ShownOnDesktop(const QWidget& w, int ms = 30000)
   return RunUntil([&] { return OnScreen(w); }, ms);
 }
 
+// Until `placed` holds, asking the window manager again while it does not: on a busy machine the
+// desktop may place the main window late, and the windows over it follow; a generous bound, as only a
+// failure waits it out.
+void WaitForDesktopPlacing(const std::function<bool()>& placed)
+{
+  WaitForWindowManager();
+  RunUntil(
+      [&] {
+        if (placed()) return true;
+        WaitForWindowManager();
+        return placed();
+      },
+      60000, 50);
+}
+
 // The window's frame centred over the main window's, to a title bar's height (the desktop frames them).
 void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
 {
-  WaitForWindowManager();
   const auto offset = [&] { return w.frameGeometry().center() - main.frameGeometry().center(); };
-  // Its word has reached the desktop; the program takes it as its events come.
-  RunUntil([&] { return std::abs(offset().x()) <= 32 && std::abs(offset().y()) <= 32; }, 3000);
+  const auto centred = [&] { return std::abs(offset().x()) <= 32 && std::abs(offset().y()) <= 32; };
+  WaitForDesktopPlacing(centred);
   const QPoint off = offset();
   EXPECT_LE(std::abs(off.x()), 32) << w.objectName().toStdString() << " at " << w.frameGeometry().x() << ","
                                    << w.frameGeometry().y() << ", main at " << main.frameGeometry().x() << ","
@@ -124,8 +139,7 @@ void ExpectClearOf(const QWidget& w, const QWidget& main, std::initializer_list<
   const auto clear = [&] {
     return std::none_of(names.begin(), names.end(), [&](const char* n) { return w.frameGeometry().intersects(onScreen(n)); });
   };
-  // The desktop's word on both places has reached it; the program takes it as its events come.
-  RunUntil(clear, 3000);
+  WaitForDesktopPlacing(clear);
   const QRect at = w.frameGeometry(), mainAt = main.frameGeometry();
   for (const char* name : names) {
     ASSERT_TRUE(main.findChild<QWidget*>(name)) << name;

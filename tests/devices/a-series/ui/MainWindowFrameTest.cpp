@@ -23,6 +23,7 @@
 #include "support/CutTexts.h"
 #include "support/UntranslatedTexts.h"
 #include "controller/ui/TFormOptions.h"
+#include <QAbstractItemModel>
 #include <QComboBox>
 
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
   EXPECT_LE(memory->geometry().bottom(), form.height());
   if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
     frame->PageControlKXA7->setCurrentWidget(frame->SheetDIns);
-    RunUntil([] { return false; }, 50);
+    kxtest::SettleProgram(form);
     form.grab().toImage().save(dir + "/MainWindow_A4D381.png");
   }
 
@@ -113,7 +115,8 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   EXPECT_EQ(frame->PageControlKXA7->currentWidget(), frame->SheetGeneral);
   if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
     frame->PageControlKXA7->setCurrentWidget(&monitoring);
-    RunUntil([] { return false; }, 1500);
+    RunUntil([&] { return monitoring.VSTValues->model() && monitoring.VSTValues->model()->rowCount() > 0; }, 30000);
+    kxtest::SettleProgram(form);
     form.grab().toImage().save(dir + "/MainWindow_LiveValues.png");
   }
 }
@@ -146,7 +149,7 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
                           frame->SheetUsers, frame->SheetAdvanced}) {
       if (!pages->isTabVisible(pages->indexOf(page))) continue;
       pages->setCurrentWidget(page);
-      RunUntil([] { return false; }, 30);
+      kxtest::SettleProgram(form);
       form.grab().toImage().save(dir + "/MainWindow_" + GetParam().name + "_" + language + "_" + page->objectName() +
                                  ".png");
     }
@@ -154,7 +157,7 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
   };
   choose("Čeština");
   form.GetController()->NewConfigurationClick(GetParam().shown, 0x0200);
-  RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   grabPages("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
@@ -164,7 +167,7 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
     // A configuration built in this language.
     form.GetController()->NewConfigurationClick(GetParam().other, 0x0200);
     form.GetController()->NewConfigurationClick(GetParam().shown, 0x0200);
-    RunUntil([] { return false; }, 20);
+    kxtest::SettleProgram(form);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     grabPages(code);
     choose("Čeština");
@@ -185,13 +188,13 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
     if (shots.isEmpty()) return;
     for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetUsers, f->SheetAdvanced}) {
       f->PageControlKX6->setCurrentWidget(page);
-      RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_TRUE(form.grab().toImage().save(shots + "/KX6v3_" + language + "_" + page->objectName() + ".png"));
     }
   };
   kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
-  RunUntil([] { return false; }, 20);
+  kxtest::SettleProgram(form);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
@@ -201,7 +204,7 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
     // A configuration built in this language.
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0200);
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
-    RunUntil([] { return false; }, 20);
+    kxtest::SettleProgram(form);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     screenshots(code);
     kxtest::ChooseProgramLanguage(form, "Čeština");
@@ -220,7 +223,7 @@ TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
   for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     kxtest::ChooseProgramLanguage(form, language);
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
-    RunUntil([] { return false; }, 20);
+    kxtest::SettleProgram(form);
     TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
     ASSERT_NE(f, nullptr);
     f->PageControlKX6->setCurrentWidget(f->EditLimitSmsZaDen->parentWidget());

@@ -83,7 +83,7 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
       TFormB5__12__F0opts dialog(&form);
       dialog.Init(false, 'D', "");
       dialog.show();
-      RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_EQ(kxtest::CutTexts(dialog), std::vector<std::string>{}) << language;
       EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 1);
       EXPECT_EQ(dialog.ComboBrdex->itemText(0).toStdString(), noExtension) << language;
@@ -95,13 +95,13 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
     }
     for (const char* options : {"-A + KX9BOA-4A + KX9EXP-7A", "-D + KX9BOA-4A + KX9EXP-7A"}) {
       ASSERT_EQ(form.GetController()->Createeep(B5::Type, options, 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
-      RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       TFrameKXA9* f = TFrameKXA9::CurrentFrameKXA9;
       ASSERT_NE(f, nullptr);
       for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetAIns, f->SheetUsers, f->SheetAdvanced}) {
         EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page)));
         f->PageControlKXA9->setCurrentWidget(page);
-        RunUntil([] { return false; }, 20);
+        kxtest::SettleProgram(form);
         EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << options;
         if (!shots.isEmpty()) {
           EXPECT_TRUE(form.grab().toImage().save(shots + "/B5_" + code + "_" + QString(options[1]) + "_" +
@@ -138,7 +138,7 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
                           f->SheetDACS}) {
       EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page)));
       f->PageControlKXA9->setCurrentWidget(page);
-      RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << page->objectName().toStdString();
       if (!shots.isEmpty()) {
         EXPECT_TRUE(form.grab().toImage().save(shots + "/B5v3_" + code + "_T_" + page->objectName() + ".png"));
@@ -194,7 +194,7 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
       for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetAIns, f->SheetDACS}) {
         EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page))) << protocol;
         f->PageControlKXA9->setCurrentWidget(page);
-        RunUntil([] { return false; }, 20);
+        kxtest::SettleProgram(form);
         if (!shots.isEmpty()) {
           EXPECT_TRUE(form.grab().toImage().save(shots + "/B5v3read_p" + protocol + "_" + code + "_" +
                                                  page->objectName() + ".png"));
@@ -307,7 +307,7 @@ TEST(MainWindowB5, TheTransferListInEachLanguage)
     });
     ASSERT_EQ(form.GetController()->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, "", 2, 0, CreateeepConnect, nullptr),
               CreateeepTransfer);
-    RunUntil([] { return false; }, 50);
+    kxtest::SettleProgram(form);
     const std::string listed = box.findChild<QLabel*>("Label1")->text().toStdString();
     EXPECT_NE(listed.find(pulse), std::string::npos) << listed;
     EXPECT_NE(listed.find("X9"), std::string::npos) << listed;
@@ -317,7 +317,7 @@ TEST(MainWindowB5, TheTransferListInEachLanguage)
     }
     while (box.QueueLength() > 0 || box.isVisible()) {
       box.BtnOkClick();
-      RunUntil([] { return false; }, 20);
+      kxtest::SettleProgram(form);
       if (!box.isVisible()) break;
     }
   }

@@ -237,13 +237,14 @@ std::map<std::string, std::vector<QString>> Kx4xFrameCaptions()
   return out;
 }
 
-// The captions once the main window's ticks have stopped changing them: a busy machine may not have
-// run a tick in a fixed pause.
-std::map<std::string, std::vector<QString>> SettledKx4xFrameCaptions()
+// The captions once the main window's ticks have stopped changing them: counted in ticks, as a busy
+// machine may not run a tick in a fixed pause.
+std::map<std::string, std::vector<QString>> SettledKx4xFrameCaptions(TFormMain& form)
 {
+  kxtest::SettleProgram(form);
   auto last = Kx4xFrameCaptions();
   for (int round = 0; round < 40; ++round) {
-    kxtest::RunUntil([] { return false; }, 50);
+    kxtest::SettleProgram(form);
     auto now = Kx4xFrameCaptions();
     if (now == last) break;
     last = std::move(now);
@@ -259,11 +260,11 @@ TEST(Kx4xMainWindow, ASevenReadsAsAnEightInEnglish)
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
   kxtest::ChooseProgramLanguage(form, "English");
   form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
-  const auto eight = SettledKx4xFrameCaptions();
+  const auto eight = SettledKx4xFrameCaptions(form);
   ASSERT_FALSE(eight.empty());
   form.SetSaved(true);
   form.GetController()->NewConfigurationClick(KX4X::Type07, 0x0700);
-  EXPECT_EQ(SettledKx4xFrameCaptions(), eight);
+  EXPECT_EQ(SettledKx4xFrameCaptions(form), eight);
   kxtest::ChooseProgramLanguage(form, "Čeština");
 }
 
