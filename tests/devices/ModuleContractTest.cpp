@@ -56,6 +56,14 @@ std::string WithoutTime(std::string xml)
 class ModuleContract : public ::testing::TestWithParam<TableRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row; }
+  // A controller that holds nothing again. The rig in hand goes first: rigs install the program's
+  // services over those before them and put those back as they go, so one started before the other
+  // ends would leave the new rig's loads to the services of the rig before.
+  void Renew(std::unique_ptr<RowRig>& rig)
+  {
+    rig.reset();
+    rig = std::make_unique<RowRig>(Row());
+  }
   // A new configuration of the row, built by the row's own module.
   void New(RowRig& rig)
   {
@@ -297,7 +305,7 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
                                 " to " + std::to_string(moved);
       if (fresh->LoadEep(bad)) {
         EXPECT_EQ(fresh->Image(), image) << where;
-        fresh = std::make_unique<RowRig>(Row());
+        Renew(fresh);
       } else {
         EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
         EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
@@ -350,7 +358,7 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressErasedIsRefusedOrTold)
     const std::string where = "the word at " + std::to_string(word) + " erased";
     if (fresh->LoadEep(bad)) {
       EXPECT_FALSE(fresh->controller->LoadChanges().empty()) << where << ": loaded and nothing told";
-      fresh = std::make_unique<RowRig>(Row());
+      Renew(fresh);
     } else {
       EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
       EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
@@ -380,9 +388,9 @@ void PlacedWords(VEepSettingGroup& group, const std::vector<uint8_t>& image, std
 }
 
 // Each address word in turn pointed at 0, at the start of its own table and into the header, the file's
-// check sums made again as a tool that wrote the word would: the load refuses the file (naming the word
-// where the layout lets it, below), or gives the image of the good file. Never does a group, a user table part or a list take the
-// bytes of the address table, the header or a group of another kind.
+// check sums made again as a tool that wrote the word would: the load refuses the file naming that word,
+// or gives the image of the good file. Never does a group, a user table part or a list take the bytes of
+// the address table, the header or a group of another kind.
 TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNameOrLoadsAsTheGoodFile)
 {
   RowRig rig(Row());
@@ -395,10 +403,12 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
   RowRig back(Row());
   ASSERT_TRUE(back.LoadEep(file));
   VConfigByteArray& held = back.controller->GetImage();
-  const AddressedGroupWalk walk(held);
   const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+  // The words as the load met them, before the walk below measures every node where its turn would
+  // come (the words of records the file leaves out among them).
   std::map<int, int> placed;
   PlacedWords(held.Root(), saved, placed);
+  const AddressedGroupWalk walk(held);
   ASSERT_FALSE(placed.empty()) << "no address word found";
   // Every word of a layout of up to 32 (the older layouts' tables); 32 spread over a larger one, the
   // first and the last among them, so the row's entry stays cheap.
@@ -408,7 +418,6 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
   const int header = held.HeaderLength / 2;
   auto fresh = std::make_unique<RowRig>(Row());
   int refused = 0;
-  std::vector<int> misnamed;
   for (const auto& [word, table] : words) {
     std::set<int> targets{0, table, header};
     targets.erase(Word(saved, size_t(word)));
@@ -422,30 +431,20 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
       const std::string where = "the word at " + std::to_string(word) + " pointed at " + std::to_string(target);
       if (fresh->LoadEep(bad)) {
         EXPECT_EQ(fresh->Image(), good) << where;
-        fresh = std::make_unique<RowRig>(Row());
+        Renew(fresh);
         continue;
       }
       ++refused;
       const VConfigByteArray::EepFault& fault = fresh->controller->GetImage().LastEepFault();
       EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
       EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
-      if (fault.word != word || fault.address != target) {
-        misnamed.push_back(word);
-        continue;
-      }
+      // The word damaged, where it points and where it stands in the file: what the user mends.
+      EXPECT_EQ(fault.word, word) << where;
+      EXPECT_EQ(fault.address, target) << where;
       EXPECT_EQ(fault.wordInFile, int64_t(data) + word) << where;
     }
   }
   EXPECT_GT(refused, 0);
-  // The analog units, their terminals, the 01-DA and the first A0-D3-02 name every word they refuse.
-  // The others may leave the measure of the whole layout short, so the file is refused by its length
-  // before any part is read, or meet the damage first at the part after the damaged one.
-  static const std::set<std::string> kNamed = {"19__D3__82",    "23__D3__82",    "30__D3__82",   "31__D3__82",
-                                               "A2__D3__80_v1", "A3__D3__80_v1", "01DA0_123_01", "A0__D3__02"};
-  if (kNamed.count(GetParam().module->name)) {
-    EXPECT_TRUE(misnamed.empty()) << misnamed.size() << " refusals do not name their word, the first at "
-                                  << misnamed.front();
-  }
 }
 
 // The name each row proposes: the station name without what no file name may hold, else the model's.
