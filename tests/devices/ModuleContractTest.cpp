@@ -15,7 +15,9 @@
 #include "controller/ui/AppServices.h"
 #include "devices/ui/DeviceFrames.h"
 #include "devices/adc-term/AnalogUnitBuild.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "lists/VKX6UserList.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
 #include "foundation/Utf8Text.h"
@@ -719,6 +721,63 @@ TEST(DamagedEepUnattended, AUserTableWordIntoTheAddressTableEndsTwoNamingIt)
         << errors;
     EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
     EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
+  }
+}
+
+// A .eep whose word of an event's user list (read where the event table's lists lie) or of a user subset
+// (a record of the device-wide user table) points at 0, at the word itself or into the header, its check
+// sums mended: the load refuses it naming that word, so the device never looks for those users elsewhere.
+TEST(DamagedEepWords, AUserListOrSubsetWordPointingAwayIsRefusedNamingIt)
+{
+  struct Case {
+    uint32_t type;
+    uint16_t version;
+  };
+  for (const Case& c : {Case{0x19D382, 0x0300}, Case{0xA4D380, 0x0200}}) {
+    const std::vector<TableRow> rows = TableRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TableRow& r) { return r.row.type == c.type && r.row.version == c.version; });
+    ASSERT_NE(row, rows.end());
+    std::string good;
+    {
+      RowRig rig(row->row);
+      ASSERT_EQ(rig.New(row->row), CreateeepGoOn);
+      // An event with a recipient, so its list has a body and a word.
+      if (auto* unit = dynamic_cast<VAnalogUnitMap*>(&rig.Current())) {
+        ASSERT_TRUE(unit->Unit.Users && unit->Unit.Users->AddUser());
+        ASSERT_TRUE(unit->Unit.MessageUsers[0] && unit->Unit.MessageUsers[0]->AddMember(0));
+        rig.controller->SettingsRoot()->RequestAccept();
+      }
+      good = rig.SaveEep();
+    }
+    RowRig back(row->row);
+    ASSERT_TRUE(back.LoadEep(good)) << RowName(*row);
+    int word = -1;
+    if (auto* unit = dynamic_cast<VAnalogUnitMap*>(&back.Current()))
+      word = unit->Unit.MessageUsers[0]->GetEep()->GetAddrWord()->WordAt();
+    else if (auto* a4 = dynamic_cast<VPluggedMemoryMapA4__D3__80*>(&back.Current()))
+      word = a4->Settings.UsersCanConfig->GetEep()->GetAddrWord()->WordAt();
+    ASSERT_GE(word, 0) << RowName(*row);
+    const std::vector<uint8_t> bytes(good.begin(), good.end());
+    const size_t data = 2 + size_t(Word(bytes, 0));
+    const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+    const AddressedGroupWalk walk(back.controller->GetImage());
+    for (const int target : {0, word, back.controller->GetImage().HeaderLength / 2}) {
+      std::vector<uint8_t> image = saved;
+      image[size_t(word)] = uint8_t(target);
+      image[size_t(word) + 1] = uint8_t(target >> 8);
+      walk.Resum(image);
+      std::string bad = good.substr(0, data);
+      bad.append(image.begin(), image.end());
+      const std::string where = RowName(*row) + ": the word at " + std::to_string(word) + " pointed at " +
+                                std::to_string(target);
+      auto fresh = std::make_unique<RowRig>(row->row);
+      ASSERT_FALSE(fresh->LoadEep(bad)) << where;
+      const VConfigByteArray::EepFault& fault = fresh->controller->GetImage().LastEepFault();
+      EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      EXPECT_EQ(fault.word, word) << where;
+      EXPECT_EQ(fault.address, target) << where;
+    }
   }
 }
 
