@@ -48,6 +48,7 @@ int VChannelGroup::Measure(VConfigByteArray& image, int position, int source, bo
   }
   if (state == 0) {
     if (Addressed) Addressed->SetAddress(VESAddr::NotSet);
+    if (image.GetByte(source, position) == Number) image.NoteZeroAddressRecord(position + 1);
     return 0;
   }
   return VEepSettingGroup::Measure(image, position, source, missing);

@@ -47,6 +47,7 @@ public:
   bool SaveToXml() override;
 
   void SetSubsetIndex(int index) override { SubsetIndex_ = index; }
+  const VESAddr* ImageWord() const override { return Eep ? Eep->GetAddrWord() : nullptr; }
   void SubsetChanged() override { ChildChanged(this, false); }
   bool CommitsOwnSubset() const override { return false; }
 

@@ -868,7 +868,18 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
     t.Subsets_.push_back(std::move(s));
     position += 1 + 2 * c;
   }
-  const bool error = r.error || position != end || unresolved;
+  // A subset's word that points at no record read here would leave its users out in silence.
+  bool astray = false;
+  for (const TMostGlobalSubset& s : t.Subsets_) {
+    const VESAddr* word = s.Owner ? s.Owner->ImageWord() : nullptr;
+    if (!word || s.ImageAddress == VESAddr::NotSet || r.error) continue;
+    if (std::none_of(t.Subsets_.begin(), t.Subsets_.end(),
+                     [&](const TMostGlobalSubset& k) { return !k.Owner && k.ImageAddress == s.ImageAddress; })) {
+      image.RefuseWord(*word, s.ImageAddress);
+      astray = true;
+    }
+  }
+  const bool error = r.error || position != end || unresolved || astray;
   for (int i = 0; i < int(t.Subsets_.size()); ++i)
     if (t.Subsets_[size_t(i)].Owner) t.TakeSubsetFromImage(i);
   position = end;

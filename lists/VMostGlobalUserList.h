@@ -45,6 +45,8 @@ public:
   virtual void SubsetChanged() = 0;
   // Actions commit and revert their own subsets; the table does it for every other owner.
   virtual bool CommitsOwnSubset() const = 0;
+  // The address word that gives the record's place in the image, where the owner has one of its own.
+  virtual const VESAddr* ImageWord() const { return nullptr; }
 };
 
 // A list of users that the device treats alike, as indexes into the table's user array.

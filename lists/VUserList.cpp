@@ -63,6 +63,11 @@ bool VUserList2Eep::Read(VConfigByteArray& image, int& position, int length)
 {
   List.AcceptedMembers.clear();
   if (AddrWord->GetAddress() == VESAddr::NotSet) return false;
+  // The body is read where the walk is; the device reads it where the word points.
+  if (AddrWord->GetAddress() != position) {
+    image.RefuseWord(*AddrWord, AddrWord->GetAddress());
+    return true;
+  }
   const int end = image.GetImageLength();
   while (position < end) {
     const uint8_t b = image.GetShowingByte(position++);

@@ -160,6 +160,12 @@ public:
   // the running position or past the used length is kept, to be named when the measure fails before
   // any part is read.
   void NoteMeasuredPlace(const VESAddr& word, int address, int position);
+  // A channel record read with its own number but a zero address word, which makes it read as absent:
+  // the end of its array when the next part begins right after, else a damaged word, named when the
+  // walk then jumps over the bytes it left unread or ends short of the used length.
+  void NoteZeroAddressRecord(int wordAt);
+  // A word the part it places found pointing where that part does not lie: kept to be named.
+  void RefuseWord(const VESAddr& word, int address);
   // Groups whose address word reads as erased (0xFFFF) and groups placed, in the interpretation under
   // way: a memory never written holds only erased words, but one erased among placed ones is a damaged
   // word, whose group's settings would be taken as blank.
@@ -203,7 +209,7 @@ private:
     int from;
     RefusedWord word;
   };
-  std::vector<Jump> Jumps_;
-  RefusedWord RefusedWord_, MeasuredAstray_;
+  std::vector<Jump> Jumps_, MeasuredJumps_;
+  RefusedWord RefusedWord_, MeasuredAstray_, ZeroRecord_;
   bool Interpreting_ = false;
 };

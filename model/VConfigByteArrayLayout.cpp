@@ -68,12 +68,14 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   VSettingTop* settings = SettingsRoot();
   PartsPlaced_.clear();
   Jumps_.clear();
+  MeasuredJumps_.clear();
   RefusedWord_ = MeasuredAstray_ = {};
   FlagGuard interpreting(Interpreting_, true);
   bool missing = false;
   Root_->Measure(*this, 0, eeSourceShowing, missing);
   missing = false;
   MeasuredAstray_ = {};
+  MeasuredJumps_.clear();
   const int length = Root_->Measure(*this, 0, eeSourceShowing, missing);
   // A file's load says why it failed in its one box, once the configuration held before is back.
   const bool boxed = origin != ImageOrigin::File;
@@ -85,11 +87,12 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   }
   ChecksumWarning = false;
   ErasedGroupWordsRead = PlacedGroupWordsRead = 0;
+  ZeroRecord_ = {};
   int position = 0;
   const bool error = Root_->Read(*this, position, length) || (ErasedGroupWordsRead > 0 && PlacedGroupWordsRead > 0);
   int result;
   if (error || position != length) {
-    if (RefusedWord_.word < 0) RefusedWord_ = MeasuredAstray_;
+    if (RefusedWord_.word < 0) RefusedWord_ = ZeroRecord_.word >= 0 ? ZeroRecord_ : MeasuredAstray_;
     if (boxed) ErrorReadingBox("Chyba při interpretaci nastavení zařízení");
     if (settings) settings->RequestRevert();
     result = -1;
@@ -121,8 +124,12 @@ bool VConfigByteArray::MayPlace(const VESAddr& word, const std::string& shareKin
     may = !shareKind.empty() && std::any_of(PartsPlaced_.begin(), PartsPlaced_.end(), [&](const PlacedPart& p) {
             return p.from == address && p.kind == shareKind;
           });
+  // Past a record that read as absent by its zero address the walk left that record's bytes unread.
+  const bool overZeroRecord = may && length > 0 && address > position && ZeroRecord_.word >= 0;
+  if (overZeroRecord) may = false;
+  if (may && length > 0 && address == position) ZeroRecord_ = {};
   if (!may) {
-    RefusedWord refused{word.WordAt(), address};
+    RefusedWord refused = overZeroRecord ? ZeroRecord_ : RefusedWord{word.WordAt(), address};
     // The program lays every part out where the one before ends: a part met inside the bytes a part
     // placed past a gap took is there as it should be, and the word that jumped is the damaged one.
     for (auto j = Jumps_.rbegin(); j != Jumps_.rend() && address >= 0 && address < position; ++j)
@@ -140,10 +147,32 @@ bool VConfigByteArray::MayPlace(const VESAddr& word, const std::string& shareKin
   return true;
 }
 
+void VConfigByteArray::RefuseWord(const VESAddr& word, int address)
+{
+  if (RefusedWord_.word < 0) RefusedWord_ = {word.WordAt(), address};
+}
+
+void VConfigByteArray::NoteZeroAddressRecord(int wordAt)
+{
+  if (Interpreting_ && ZeroRecord_.word < 0) ZeroRecord_ = {wordAt, 0};
+}
+
 void VConfigByteArray::NoteMeasuredPlace(const VESAddr& word, int address, int position)
 {
-  if (Interpreting_ && MeasuredAstray_.word < 0 && (address < position || address > UsedLength))
-    MeasuredAstray_ = {word.WordAt(), address};
+  if (!Interpreting_ || MeasuredAstray_.word >= 0) return;
+  if (address > position && address <= UsedLength) {
+    MeasuredJumps_.push_back({position, {word.WordAt(), address}});
+    return;
+  }
+  if (address >= position && address <= UsedLength) return;
+  MeasuredAstray_ = {word.WordAt(), address};
+  // As a read names it: a part pointed back into what a part placed past a gap took is where the
+  // program put it, and the word that jumped is the damaged one.
+  for (auto j = MeasuredJumps_.rbegin(); j != MeasuredJumps_.rend() && address >= 0 && address < position; ++j)
+    if (j->from <= address) {
+      MeasuredAstray_ = j->word;
+      break;
+    }
 }
 
 bool VConfigByteArray::mirror2Showing()

@@ -421,7 +421,13 @@ struct ControllerFixtureBase {
     m.mainWindow = &window;
     previousModel = SetModelServices(m);
   }
-  ~ControllerFixtureBase() { SetModelServices(previousModel); }
+  ~ControllerFixtureBase()
+  {
+    // Fixtures nest: one ended before a later one would hand the later one's controller the
+    // services of a fixture before it.
+    EXPECT_EQ(GetModelServices().mainWindow, &window) << "controller fixtures end in the reverse order of their start";
+    SetModelServices(previousModel);
+  }
 };
 
 } // namespace kxtest

@@ -15,7 +15,9 @@
 #include "controller/ui/AppServices.h"
 #include "devices/ui/DeviceFrames.h"
 #include "devices/adc-term/AnalogUnitBuild.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "lists/VKX6UserList.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
 #include "foundation/Utf8Text.h"
@@ -56,6 +58,14 @@ std::string WithoutTime(std::string xml)
 class ModuleContract : public ::testing::TestWithParam<TableRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row; }
+  // A controller that holds nothing again. The rig in hand goes first: rigs install the program's
+  // services over those before them and put those back as they go, so one started before the other
+  // ends would leave the new rig's loads to the services of the rig before.
+  void Renew(std::unique_ptr<RowRig>& rig)
+  {
+    rig.reset();
+    rig = std::make_unique<RowRig>(Row());
+  }
   // A new configuration of the row, built by the row's own module.
   void New(RowRig& rig)
   {
@@ -297,7 +307,7 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
                                 " to " + std::to_string(moved);
       if (fresh->LoadEep(bad)) {
         EXPECT_EQ(fresh->Image(), image) << where;
-        fresh = std::make_unique<RowRig>(Row());
+        Renew(fresh);
       } else {
         EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
         EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
@@ -350,7 +360,7 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressErasedIsRefusedOrTold)
     const std::string where = "the word at " + std::to_string(word) + " erased";
     if (fresh->LoadEep(bad)) {
       EXPECT_FALSE(fresh->controller->LoadChanges().empty()) << where << ": loaded and nothing told";
-      fresh = std::make_unique<RowRig>(Row());
+      Renew(fresh);
     } else {
       EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
       EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
@@ -380,9 +390,9 @@ void PlacedWords(VEepSettingGroup& group, const std::vector<uint8_t>& image, std
 }
 
 // Each address word in turn pointed at 0, at the start of its own table and into the header, the file's
-// check sums made again as a tool that wrote the word would: the load refuses the file (naming the word
-// where the layout lets it, below), or gives the image of the good file. Never does a group, a user table part or a list take the
-// bytes of the address table, the header or a group of another kind.
+// check sums made again as a tool that wrote the word would: the load refuses the file naming that word,
+// or gives the image of the good file. Never does a group, a user table part or a list take the bytes of
+// the address table, the header or a group of another kind.
 TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNameOrLoadsAsTheGoodFile)
 {
   RowRig rig(Row());
@@ -395,10 +405,12 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
   RowRig back(Row());
   ASSERT_TRUE(back.LoadEep(file));
   VConfigByteArray& held = back.controller->GetImage();
-  const AddressedGroupWalk walk(held);
   const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+  // The words as the load met them, before the walk below measures every node where its turn would
+  // come (the words of records the file leaves out among them).
   std::map<int, int> placed;
   PlacedWords(held.Root(), saved, placed);
+  const AddressedGroupWalk walk(held);
   ASSERT_FALSE(placed.empty()) << "no address word found";
   // Every word of a layout of up to 32 (the older layouts' tables); 32 spread over a larger one, the
   // first and the last among them, so the row's entry stays cheap.
@@ -408,7 +420,6 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
   const int header = held.HeaderLength / 2;
   auto fresh = std::make_unique<RowRig>(Row());
   int refused = 0;
-  std::vector<int> misnamed;
   for (const auto& [word, table] : words) {
     std::set<int> targets{0, table, header};
     targets.erase(Word(saved, size_t(word)));
@@ -422,30 +433,20 @@ TEST_P(ModuleContract, AnEepWithAnAddressWordIntoATableOrTheHeaderIsRefusedByNam
       const std::string where = "the word at " + std::to_string(word) + " pointed at " + std::to_string(target);
       if (fresh->LoadEep(bad)) {
         EXPECT_EQ(fresh->Image(), good) << where;
-        fresh = std::make_unique<RowRig>(Row());
+        Renew(fresh);
         continue;
       }
       ++refused;
       const VConfigByteArray::EepFault& fault = fresh->controller->GetImage().LastEepFault();
       EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
       EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
-      if (fault.word != word || fault.address != target) {
-        misnamed.push_back(word);
-        continue;
-      }
+      // The word damaged, where it points and where it stands in the file: what the user mends.
+      EXPECT_EQ(fault.word, word) << where;
+      EXPECT_EQ(fault.address, target) << where;
       EXPECT_EQ(fault.wordInFile, int64_t(data) + word) << where;
     }
   }
   EXPECT_GT(refused, 0);
-  // The analog units, their terminals, the 01-DA and the first A0-D3-02 name every word they refuse.
-  // The others may leave the measure of the whole layout short, so the file is refused by its length
-  // before any part is read, or meet the damage first at the part after the damaged one.
-  static const std::set<std::string> kNamed = {"19__D3__82",    "23__D3__82",    "30__D3__82",   "31__D3__82",
-                                               "A2__D3__80_v1", "A3__D3__80_v1", "01DA0_123_01", "A0__D3__02"};
-  if (kNamed.count(GetParam().module->name)) {
-    EXPECT_TRUE(misnamed.empty()) << misnamed.size() << " refusals do not name their word, the first at "
-                                  << misnamed.front();
-  }
 }
 
 // The name each row proposes: the station name without what no file name may hold, else the model's.
@@ -751,6 +752,63 @@ TEST(DamagedEepUnattended, AUserTableWordIntoTheAddressTableEndsTwoNamingIt)
         << errors;
     EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
     EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
+  }
+}
+
+// A .eep whose word of an event's user list (read where the event table's lists lie) or of a user subset
+// (a record of the device-wide user table) points at 0, at the word itself or into the header, its check
+// sums mended: the load refuses it naming that word, so the device never looks for those users elsewhere.
+TEST(DamagedEepWords, AUserListOrSubsetWordPointingAwayIsRefusedNamingIt)
+{
+  struct Case {
+    uint32_t type;
+    uint16_t version;
+  };
+  for (const Case& c : {Case{0x19D382, 0x0300}, Case{0xA4D380, 0x0200}}) {
+    const std::vector<TableRow> rows = TableRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TableRow& r) { return r.row.type == c.type && r.row.version == c.version; });
+    ASSERT_NE(row, rows.end());
+    std::string good;
+    {
+      RowRig rig(row->row);
+      ASSERT_EQ(rig.New(row->row), CreateeepGoOn);
+      // An event with a recipient, so its list has a body and a word.
+      if (auto* unit = dynamic_cast<VAnalogUnitMap*>(&rig.Current())) {
+        ASSERT_TRUE(unit->Unit.Users && unit->Unit.Users->AddUser());
+        ASSERT_TRUE(unit->Unit.MessageUsers[0] && unit->Unit.MessageUsers[0]->AddMember(0));
+        rig.controller->SettingsRoot()->RequestAccept();
+      }
+      good = rig.SaveEep();
+    }
+    RowRig back(row->row);
+    ASSERT_TRUE(back.LoadEep(good)) << RowName(*row);
+    int word = -1;
+    if (auto* unit = dynamic_cast<VAnalogUnitMap*>(&back.Current()))
+      word = unit->Unit.MessageUsers[0]->GetEep()->GetAddrWord()->WordAt();
+    else if (auto* a4 = dynamic_cast<VPluggedMemoryMapA4__D3__80*>(&back.Current()))
+      word = a4->Settings.UsersCanConfig->GetEep()->GetAddrWord()->WordAt();
+    ASSERT_GE(word, 0) << RowName(*row);
+    const std::vector<uint8_t> bytes(good.begin(), good.end());
+    const size_t data = 2 + size_t(Word(bytes, 0));
+    const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+    const AddressedGroupWalk walk(back.controller->GetImage());
+    for (const int target : {0, word, back.controller->GetImage().HeaderLength / 2}) {
+      std::vector<uint8_t> image = saved;
+      image[size_t(word)] = uint8_t(target);
+      image[size_t(word) + 1] = uint8_t(target >> 8);
+      walk.Resum(image);
+      std::string bad = good.substr(0, data);
+      bad.append(image.begin(), image.end());
+      const std::string where = RowName(*row) + ": the word at " + std::to_string(word) + " pointed at " +
+                                std::to_string(target);
+      auto fresh = std::make_unique<RowRig>(row->row);
+      ASSERT_FALSE(fresh->LoadEep(bad)) << where;
+      const VConfigByteArray::EepFault& fault = fresh->controller->GetImage().LastEepFault();
+      EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      EXPECT_EQ(fault.word, word) << where;
+      EXPECT_EQ(fault.address, target) << where;
+    }
   }
 }
 
