@@ -286,8 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value an older unit's file gives that does not read is named as the unit's pages name it: the
-// page's caption and the label beside the field, or the page, the row's number as the page shows it
-// and the column. Every word is looked up: a text the language lacks shows as its key.
+// page's caption, the caption of the group the label stands under where it reads only there, and the
+// label beside the field; or the page, the row's number as the page shows it and the column. Every
+// word is looked up: a text the language lacks shows as its key.
 struct PageWordsRow {
   const char* name;
   uint32_t type;
@@ -309,6 +310,7 @@ TEST_P(OlderPageWords, NameTheValueAsThePageDoes)
   xml.replace(at, 6, "x &bogus; y");
   DeviceRig rig(Modules());
   rig.window.language.texts = {{"LoadProblemPageField", "%1: %2"},
+                               {"LoadProblemPageGroupField", "%1, %2: %3"},
                                {"LoadProblemPageRow", "%1 row %2"},
                                {"LoadProblemRowCell", "%1, column %2"}};
   ASSERT_TRUE(rig.LoadXml(xml));
@@ -335,7 +337,20 @@ INSTANTIATE_TEST_SUITE_P(
         PageWordsRow{"Tr08Sca", kTr08, 7, 0, "configuration/General/InitStrings/SCA", "SheetGeneral: LabelSCA"},
         PageWordsRow{"Term30Pin", kTerm30, 1, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelPIN"},
         PageWordsRow{"Adc19InputName", kAdc19, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name",
-                     "SheetDIns row 1, column LabelDinName"}),
+                     "SheetDIns row 1, column LabelDinName"},
+        // An event message by its group's caption and the caption of its check box.
+        PageWordsRow{"Kx2NotAuthorized", kKx2, 2, 0, "configuration/General/InitStrings/TextNotAuthorized",
+                     "SheetGeneral, GroupMsgSendOn: CheckNotAuthorized"},
+        PageWordsRow{"Kx2DeviceOff", kKx2, 2, 0, "configuration/General/InitStrings/TextDeviceOff",
+                     "SheetGeneral, GroupMsgSendOn: CheckSendOffMsg"},
+        PageWordsRow{"Kx4NotAuthorized", kKx4, 1, 5, "configuration/General/InitStrings/TextNotAuthorized",
+                     "SheetGeneral, GroupMsgSendOn: CheckNotAuthorized"},
+        PageWordsRow{"Kx6MainPowerOn", kKx6, 1, 0, "configuration/General/InitStrings/TextMainPowerOn",
+                     "SheetGeneral, LabelMainPwrKX6: CheckMainPwrOnKX6"},
+        PageWordsRow{"Kx6DeviceOff", kKx6, 1, 0, "configuration/General/InitStrings/TextDeviceOff",
+                     "SheetGeneral, LabelDevicePwrKX6: CheckSendOffMsgKX6"},
+        PageWordsRow{"Term30SwitchOff", kTerm30, 1, 0, "configuration/General/InitStrings/MsgOnSwitchOff",
+                     "SheetMsg: LabelSwitchOff"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A call-pulse output in the file of a type whose user table keeps none is told as the user tree
