@@ -350,7 +350,32 @@ INSTANTIATE_TEST_SUITE_P(
         PageWordsRow{"Kx6DeviceOff", kKx6, 1, 0, "configuration/General/InitStrings/TextDeviceOff",
                      "SheetGeneral, LabelDevicePwrKX6: CheckSendOffMsgKX6"},
         PageWordsRow{"Term30SwitchOff", kTerm30, 1, 0, "configuration/General/InitStrings/MsgOnSwitchOff",
-                     "SheetMsg: LabelSwitchOff"}),
+                     "SheetMsg: LabelSwitchOff"},
+        PageWordsRow{"Tr08FaxPrefix", kTr08, 7, 0, "configuration/General/InitStrings/FaxPrefix",
+                     "SheetGeneral: LabelFaxPrefix"},
+        PageWordsRow{"Tr08DeviceCodeEnable", kTr08, 7, 0, "configuration/General/InitStrings/DeviceCodeEnable",
+                     "SheetGeneral: CheckDeviceCode"},
+        PageWordsRow{"Tr08CreditQuestion", kTr08, 7, 0, "configuration/General/Credit/Question",
+                     "SheetGeneral, GroupBoxCredit: LabelCreditQuestion"},
+        PageWordsRow{"Tr08CreditTestAfter", kTr08, 7, 0, "configuration/General/Credit/TestAfter",
+                     "SheetGeneral, GroupBoxCredit: RBtnCreditTestEnable"},
+        PageWordsRow{"Tr08BoundLow", kTr08, 7, 0, "configuration/General/Temperature/BoundLow",
+                     "SheetTemp: LabelTempBoundLo"},
+        // A transition's message and boxes by the caption heading their row and the column.
+        PageWordsRow{"Tr08TemperatureMessage", kTr08, 7, 0, "configuration/General/Temperature/MessageTextMH",
+                     "SheetTemp, LabelTempMH: LabelTempMess"},
+        PageWordsRow{"Tr08TemperatureFax", kTr08, 7, 0,
+                     "configuration/General/Temperature/Options/SendFaxOnTransitionHM",
+                     "SheetTemp, LabelTempHM: CheckSendTempFaxHM"},
+        PageWordsRow{"Tr08InputMessage", kTr08, 7, 0, "configuration/DigitalInputs/DigitalInput[name=3]/MessageLH",
+                     "SheetDIns row 3, column LabelDinMessLH"},
+        PageWordsRow{"Tr08InputDisplay", kTr08, 7, 0,
+                     "configuration/DigitalInputs/DigitalInput[name=1]/SendToDisplay",
+                     "SheetDIns row 1, column LabelDinNadisp"},
+        // The page numbers the outputs from 1 as it does the inputs.
+        PageWordsRow{"Tr08OutputPulse", kTr08, 7, 0,
+                     "configuration/DigitalOutputs/DigitalOutput[name=1]/ImpulseCommand",
+                     "SheetDOuts row 1, column LabelDoutImp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A call-pulse output in the file of a type whose user table keeps none is told as the user tree
