@@ -319,7 +319,7 @@ TEST_P(OlderPageWords, NameTheValueAsThePageDoes)
 }
 
 constexpr uint32_t kKx2 = 0x01DA02, kKx4 = 0x03D302, kKx6 = 0xA0D302, kTr08 = 0x08D302, kTerm30 = 0x30D382,
-                   kAdc19 = 0x19D382;
+                   kTerm31 = 0x31D382, kAdc19 = 0x19D382, kAdc23 = 0x23D382;
 
 INSTANTIATE_TEST_SUITE_P(
     Families, OlderPageWords,
@@ -375,7 +375,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The page numbers the outputs from 1 as it does the inputs.
         PageWordsRow{"Tr08OutputPulse", kTr08, 7, 0,
                      "configuration/DigitalOutputs/DigitalOutput[name=1]/ImpulseCommand",
-                     "SheetDOuts row 1, column LabelDoutImp"}),
+                     "SheetDOuts row 1, column LabelDoutImp"},
+        PageWordsRow{"Term31Language", kTerm31, 2, 0, "configuration/General/InitStrings/KXLanguage",
+                     "SheetGeneral: LabelKXLanguage"},
+        PageWordsRow{"Term31GprsApn", kTerm31, 3, 0, "configuration/General/InitStrings/GprsApn",
+                     "SheetGeneral: LabelGprsApn"},
+        // The analog units' pages label the station apart.
+        PageWordsRow{"Adc19StationName", kAdc19, 2, 0, "configuration/General/InitStrings/StationName",
+                     "SheetGeneral: LabelADC3StationName"},
+        PageWordsRow{"Adc23Pin", kAdc23, 2, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelOstrelPIN"},
+        PageWordsRow{"Adc19SwitchOn", kAdc19, 2, 0, "configuration/General/InitStrings/MsgOnSwitchOn",
+                     "SheetMsg, CheckSwitchReport: LabelADC3MsgOn"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A call-pulse output in the file of a type whose user table keeps none is told as the user tree
