@@ -429,6 +429,24 @@ VESGDakGroup& VAnalogUnitMap::BuildInits(const TUnitBuild& b)
     text.MakeDependant<VSVBA_ConstraintSubChar>('\0');
     u.Messages[m] = &text;
   }
+  // The 23-D3-82's page and the others' label the station apart; the messages' rows are the supply
+  // and the switching, their columns the message on and off.
+  static const older::PageField kAdc3Fields[] = {
+      {"StationName", {"LabelADC3StationName", "Název stanice:"}},
+      {"PIN", {"LabelADC3PIN", "PIN:"}},
+      {"SCA", {"LabelADC3SCA", "Servisní centrum:"}}};
+  static const older::PageField kOstrelFields[] = {
+      {"StationName", {"LabelOstrelStationName", "Název stanice:"}},
+      {"PIN", {"LabelOstrelPIN", "PIN:"}},
+      {"SCA", {"LabelOstrelSCA", "Servisní centrum:"}}};
+  static const older::PageField kMessageFields[] = {
+      {"MsgOnPowerUp", {"LabelADC3MsgOn", "Obnovení napájení, zapnutí"}, {"CheckPowerReport", "Změně napájení"}},
+      {"MsgOnPowerDown", {"LabelADC3MsgOff", "Výpadek napájení, vypnutí"}, {"CheckPowerReport", "Změně napájení"}},
+      {"MsgOnSwitchOn", {"LabelADC3MsgOn", "Obnovení napájení, zapnutí"}, {"CheckSwitchReport", "Zapnutí/vypnutí"}},
+      {"MsgOnSwitchOff", {"LabelADC3MsgOff", "Výpadek napájení, vypnutí"}, {"CheckSwitchReport", "Zapnutí/vypnutí"}}};
+  const bool ostrelPage = Profile().Type == 0x23D382;
+  ShowPageFields(*initsXml, {"SheetGeneral", "Obecné"}, ostrelPage ? std::span(kOstrelFields) : std::span(kAdc3Fields));
+  if (!ostrelPage) ShowPageFields(*initsXml, {"SheetMsg", "SMS"}, kMessageFields);
   return inits;
 }
 

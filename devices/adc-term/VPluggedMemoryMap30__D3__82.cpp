@@ -170,6 +170,12 @@ void VPluggedMemoryMap30__D3__82::Build()
   MsgPowerDown = &Text(initGroup, inits, "MsgOnPowerDown");
   MsgSwitchOn = &Text(initGroup, inits, "MsgOnSwitchOn");
   MsgSwitchOff = &Text(initGroup, inits, "MsgOnSwitchOff");
+  // The messages stand on a page of their own, each beside its label.
+  static const older::PageField kMessages[] = {{"MsgOnPowerUp", {"LabelPowerUp", "Napájení obnoveno:"}},
+                                               {"MsgOnPowerDown", {"LabelPowerDown", "Výpadek napájení:"}},
+                                               {"MsgOnSwitchOn", {"LabelSwitchOn", "Zapnutí:"}},
+                                               {"MsgOnSwitchOff", {"LabelSwitchOff", "Vypnutí:"}}};
+  ShowPageFields(*inits, {"SheetMsg", "SMS zprávy"}, kMessages);
 
   // Phones.
   VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");

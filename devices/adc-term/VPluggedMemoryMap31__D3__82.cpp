@@ -268,6 +268,9 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
     GprsApn = &Text(initGroup, inits, "GprsApn");
     PlainText(*GprsApn);
   }
+  static const older::PageField kDeviceFields[] = {{"KXLanguage", {"LabelKXLanguage", "Jazyk zařízení:"}},
+                                                   {"GprsApn", {"LabelGprsApn", "APN pro GPRS:"}}};
+  ShowPageFields(*inits, {"SheetGeneral", "Obecné"}, kDeviceFields);
 
   VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
   phones->SetKeyAttribute("name");

@@ -315,7 +315,7 @@ VSVBA_DakString& VOlderLayoutMap::Text(VESGDakGroup& group, VZelXmlNode* parent,
       {"SCA", {"LabelSCA", "SMS centrum:"}}};
   if (parent && parent->GetName() == "InitStrings")
     for (const auto& [name, label] : kGeneralLabels)
-      if (std::string_view(element) == name) ShowPageField(*node, {"SheetGeneral", "Obecné"}, label);
+      if (std::string_view(element) == name) ShowPageField(*node, {"SheetGeneral", "Obecné"}, {element, label});
   return text;
 }
 
@@ -545,6 +545,13 @@ void VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu)
   Settings.AlwaysInternational = &AlwaysInternational(general, pdu, Settings.Phones);
 }
 
+const std::array<older::PageField, 5> older::kOlderMessageFields{{
+    {"TextNotAuthorized", {"CheckNotAuthorized", "nepovoleném přístupu"}, {"GroupMsgSendOn", "Zpráva při ..."}},
+    {"TextMainPowerOff", {"CheckMainPwrOff", "výpadku napájení"}, {"GroupMsgSendOn", "Zpráva při ..."}},
+    {"TextMainPowerOn", {"CheckMainPwrOn", "obnovení napájení"}, {"GroupMsgSendOn", "Zpráva při ..."}},
+    {"TextDeviceOff", {"CheckSendOffMsg", "vypnutí"}, {"GroupMsgSendOn", "Zpráva při ..."}},
+    {"TextDeviceOn", {"CheckSendOnMsg", "zapnutí"}, {"GroupMsgSendOn", "Zpráva při ..."}}}};
+
 const older::PhoneColumns older::kOlderPhoneColumns{{"LabelTelNumber", "Telefonní číslo"},
                                                      {"LabelTelAcceptSMS", "Příjem SMS"},
                                                      {"LabelTelSendEvents", "Události"},
@@ -570,12 +577,14 @@ void VOlderLayoutMap::ShowRow(const VZelXmlNode& element, std::function<std::str
 
 namespace {
 
-// A caption as the page shows it, without the colon a label ends in.
+// A caption as the page shows it, without the colon a label ends in and the blanks a group's title
+// is framed by.
 std::string PageWords(const older::PageCaption& caption)
 {
   std::string text = modelsvc::SuffixedText("FormMain", caption.key, caption.czech);
   while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
-  return text;
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 } // namespace
@@ -591,14 +600,25 @@ void VOlderLayoutMap::ShowPageRow(const VZelXmlNode& element, older::PageCaption
       std::move(cells));
 }
 
-void VOlderLayoutMap::ShowPageField(const VZelXmlNode& element, older::PageCaption page, older::PageCaption label)
+void VOlderLayoutMap::ShowPageField(const VZelXmlNode& element, older::PageCaption page, const older::PageField& field)
 {
+  const older::PageCaption label = field.label, group = field.group;
   ShowRow(
       element,
-      [page, label] {
+      [page, label, group] {
+        if (group.key)
+          return FormatArgs(VUniModule::Text("LoadProblemPageGroupField", "%1, %2, „%3“"),
+                            {PageWords(page), PageWords(group), PageWords(label)});
         return FormatArgs(VUniModule::Text("LoadProblemPageField", "%1, „%2“"), {PageWords(page), PageWords(label)});
       },
       std::vector<older::ShownCell>{});
+}
+
+void VOlderLayoutMap::ShowPageFields(const VZelXmlNode& parent, older::PageCaption page,
+                                     std::span<const older::PageField> fields)
+{
+  for (const older::PageField& field : fields)
+    if (const VZelXmlNode* element = parent.FindChild(field.element)) ShowPageField(*element, page, field);
 }
 
 bool VOlderLayoutMap::RowShown(const std::string& where, std::string& row, std::string& item,

@@ -111,6 +111,15 @@ struct ShownCell {
   const char* element;
   PageCaption column;
 };
+// A field a page shows beside its label: the element the file gives it and the label; where the
+// label reads only under the caption of its group, that caption too.
+struct PageField {
+  const char* element;
+  PageCaption label;
+  PageCaption group{nullptr, nullptr};
+};
+// The event messages of the older units' general page (the 01-DA, the 03-D3-02).
+extern const std::array<PageField, 5> kOlderMessageFields;
 
 // How a unit's phone rows differ.
 struct PhoneRowPlan {
@@ -285,8 +294,11 @@ protected:
   // A row of a page's list by the page's caption and the row's number, its cells by their columns.
   void ShowPageRow(const VZelXmlNode& element, older::PageCaption page, int number,
                    std::vector<older::ShownCell> cells);
-  // A text of a page beside its label, by the page's caption and the label.
-  void ShowPageField(const VZelXmlNode& element, older::PageCaption page, older::PageCaption label);
+  // A text of a page beside its label, by the page's caption, the caption of the label's group
+  // where it has one, and the label.
+  void ShowPageField(const VZelXmlNode& element, older::PageCaption page, const older::PageField& field);
+  // Those of the fields whose elements `parent` holds.
+  void ShowPageFields(const VZelXmlNode& parent, older::PageCaption page, std::span<const older::PageField> fields);
 
   VZelXmlNode* Configuration = nullptr;
   VESGDakCRC* Pointers = nullptr;

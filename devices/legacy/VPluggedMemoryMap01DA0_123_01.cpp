@@ -155,6 +155,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
   s.DeviceOn = &Text(initGroup, inits, "TextDeviceOn");
   for (VSVBA_DakString* text : {s.NotAuthorized, s.MainPowerOff, s.MainPowerOn, s.DeviceOff, s.DeviceOn})
     PlainText(*text);
+  ShowPageFields(*inits, {"SheetGeneral", "Obecné"}, older::kOlderMessageFields);
 
   ClosePointers(0x3F, 0xF5);
 

@@ -121,6 +121,7 @@ void VPluggedMemoryMap03__D3__02::Build()
   BitElement(s.OptionsA, 6, inits, "SendNotAuthorized");
   s.NotAuthorized = &Text(initGroup, inits, "TextNotAuthorized");
   PlainText(*s.NotAuthorized);
+  ShowPageFields(*inits, {"SheetGeneral", "Obecné"}, older::kOlderMessageFields);
 
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
   VZelXmlNode* phones = configuration.AddChild("Phones");

@@ -76,6 +76,37 @@ bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
 const older::OutputRowPlan kKx4xOutputRows{
     {{older::OutputPart::Pulse, "ImpulseCommand"}, {older::OutputPart::Negate, "Negate"}}};
 
+const older::PageCaption kKx4xGeneral{"SheetGeneral", "Obecné"}, kKx4xTemperature{"SheetTemp", "Kontrola teploty"};
+const older::PageField kKx4xInits[] = {{"FaxGateway", {"LabelFaxGateway", "Faxová brána:"}},
+                                       {"FaxPrefix", {"LabelFaxPrefix", "Prefix faxu:"}},
+                                       {"DeviceCodeEnable", {"CheckDeviceCode", "Kód zařízení"}},
+                                       {"DeviceCode", {"CheckDeviceCode", "Kód zařízení"}}};
+const older::PageField kKx4xCredit[] = {
+    {"TestAfter", {"RBtnCreditTestEnable", "Po počtu událostí:"}, {"GroupBoxCredit", "Kontrola kreditu"}},
+    {"Question", {"LabelCreditQuestion", "Dotaz na kredit:"}, {"GroupBoxCredit", "Kontrola kreditu"}},
+    {"Destination", {"LabelCreditDestination", "Číslo pro dotaz:"}, {"GroupBoxCredit", "Kontrola kreditu"}}};
+// A transition's message and its two boxes stand in the row its caption heads.
+const older::PageCaption kKx4xBelowToWithin{"LabelTempLM", "Pod dolní mezí -> v rozmezí"},
+    kKx4xWithinToAbove{"LabelTempMH", "V rozmezí -> nad horní mezí"},
+    kKx4xAboveToWithin{"LabelTempHM", "Nad horní mezí -> v rozmezí"},
+    kKx4xWithinToBelow{"LabelTempML", "V rozmezí -> pod dolní mezí"};
+const older::PageField kKx4xTemperatureFields[] = {{"BoundLow", {"LabelTempBoundLo", "Dolní mez (°C):"}},
+                                                   {"BoundHigh", {"LabelTempBoundHi", "Horní mez (°C):"}},
+                                                   {"MessageTextLM", {"LabelTempMess", "Text zprávy"}, kKx4xBelowToWithin},
+                                                   {"MessageTextMH", {"LabelTempMess", "Text zprávy"}, kKx4xWithinToAbove},
+                                                   {"MessageTextHM", {"LabelTempMess", "Text zprávy"}, kKx4xAboveToWithin},
+                                                   {"MessageTextML", {"LabelTempMess", "Text zprávy"}, kKx4xWithinToBelow}};
+const older::PageField kKx4xTemperatureOptions[] = {
+    {"SendOnEvent", {"CheckSendTemp", "Uvádět teplotu ve zprávách o událostech"}},
+    {"SendOnTransitionLM", {"CheckSendTempLM", "Poslat zprávu"}, kKx4xBelowToWithin},
+    {"SendOnTransitionMH", {"CheckSendTempMH", "Poslat zprávu"}, kKx4xWithinToAbove},
+    {"SendOnTransitionHM", {"CheckSendTempHM", "Poslat zprávu"}, kKx4xAboveToWithin},
+    {"SendOnTransitionML", {"CheckSendTempML", "Poslat zprávu"}, kKx4xWithinToBelow},
+    {"SendFaxOnTransitionLM", {"CheckSendTempFaxLM", "Poslat fax"}, kKx4xBelowToWithin},
+    {"SendFaxOnTransitionMH", {"CheckSendTempFaxMH", "Poslat fax"}, kKx4xWithinToAbove},
+    {"SendFaxOnTransitionHM", {"CheckSendTempFaxHM", "Poslat fax"}, kKx4xAboveToWithin},
+    {"SendFaxOnTransitionML", {"CheckSendTempFaxML", "Poslat fax"}, kKx4xWithinToBelow}};
+
 } // namespace
 
 VPluggedMemoryMap08__D3__02::VPluggedMemoryMap08__D3__02(VUniModule& owner, int enabled, int brandVariant,
@@ -196,6 +227,7 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
   Variant = variant == 1 ? 1 : 0;
   TKx4xSettings& k = Kx4x;
   VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_07D302_07_00>(), older::ReservedWords(true));
+  Settings.FirstRowNumber = 1;  // the pages number the rows from 1
   VSettingTop& root = *Owner.SettingsRoot();
   VEepSettingGroup& image = Owner.GetImage().Root();
 
@@ -330,7 +362,27 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
   k.CreditDestination = number(credit, "Destination");
 
   ClosePointers(0x31, 0x17);
+  ShowPageWords(configuration);
   FinishBuild();
+}
+
+void VPluggedMemoryMap08__D3__02::ShowPageWords(VZelXmlNode& configuration)
+{
+  VZelXmlNode* general = configuration.FindChild("General");
+  ShowPageFields(*general->FindChild("InitStrings"), kKx4xGeneral, kKx4xInits);
+  ShowPageFields(*general->FindChild("Credit"), kKx4xGeneral, kKx4xCredit);
+  VZelXmlNode* temperature = general->FindChild("Temperature");
+  ShowPageFields(*temperature, kKx4xTemperature, kKx4xTemperatureFields);
+  ShowPageFields(*temperature->FindChild("Options"), kKx4xTemperature, kKx4xTemperatureOptions);
+  // The input's phone list keeps the name of its own window.
+  static const std::vector<older::ShownCell> kInputCells{{"MessageLH", {"LabelDinMessLH", "Zpráva L->H"}},
+                                                         {"SendOnTransitionLH", {"LabelDinSendMsg", "SMS"}},
+                                                         {"SendFaxOnTransitionLH", {"LabelDinSendFax", "Fax"}},
+                                                         {"SendToDisplay", {"LabelDinNadisp", "Na displej"}}};
+  VZelXmlNode* inputs = configuration.FindChild("DigitalInputs");
+  for (int i = 0; i < ShownInputs(); ++i)
+    if (const VZelXmlNode* row = inputs->FindChild("DigitalInput name=\"" + std::to_string(i + 1) + "\""))
+      ShowPageRow(*row, {"SheetDIns", "Logické vstupy"}, i + 1, kInputCells);
 }
 
 void VPluggedMemoryMap08__D3__02::Teardown()

@@ -94,6 +94,8 @@ private:
   void BuildSettings(int variant);
   IXmlElement* Element(VZelXmlNode* node);
   void Service(int s, VZelXmlNode* bypasses, VESGDakGroup& group);
+  // The values of the general and temperature pages and the input rows, as the pages name them.
+  void ShowPageWords(VZelXmlNode& configuration);
 
   std::vector<std::unique_ptr<XmlNodeElement>> Elements;  // the lists' and week times' views of their elements
 };

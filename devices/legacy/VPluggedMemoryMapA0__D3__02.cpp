@@ -97,6 +97,13 @@ const older::OutputRowPlan kKx6OutputRows{{{OutputPart::Name, "Name"},
                                           older::CommandPrefixes::EarlierAgainstLater};
 const older::PhoneRowPlan kKx6PhoneRows{"Phone", 1, false};
 
+// The page sets each pair of messages under a caption of its own.
+const older::PageField kKx6MessageFields[] = {
+    {"TextMainPowerOn", {"CheckMainPwrOnKX6", "obnovení"}, {"LabelMainPwrKX6", "Změně napájení"}},
+    {"TextMainPowerOff", {"CheckMainPwrOffKX6", "výpadek"}, {"LabelMainPwrKX6", "Změně napájení"}},
+    {"TextDeviceOn", {"CheckSendOnMsgKX6", "zapnutí"}, {"LabelDevicePwrKX6", "Zapnutí/vypnutí"}},
+    {"TextDeviceOff", {"CheckSendOffMsgKX6", "vypnutí"}, {"LabelDevicePwrKX6", "Zapnutí/vypnutí"}}};
+
 } // namespace
 
 void VPluggedMemoryMapA0__D3__02::Build()
@@ -162,6 +169,7 @@ void VPluggedMemoryMapA0__D3__02::Build()
   BitElement(s.OptionsB, 1, inits, "SendDeviceOff");
   s.DeviceOff = &Text(initGroup, inits, "TextDeviceOff");
   for (VSVBA_DakString* text : {s.MainPowerOn, s.MainPowerOff, s.DeviceOn, s.DeviceOff}) PlainText(*text);
+  ShowPageFields(*inits, {"SheetGeneral", "Obecné"}, kKx6MessageFields);
 
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
   PhoneRows(kKx6PhoneRows, numbers, nullptr, phones);

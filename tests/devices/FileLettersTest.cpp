@@ -286,8 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value an older unit's file gives that does not read is named as the unit's pages name it: the
-// page's caption and the label beside the field, or the page, the row's number as the page shows it
-// and the column. Every word is looked up: a text the language lacks shows as its key.
+// page's caption, the caption of the group the label stands under where it reads only there, and the
+// label beside the field; or the page, the row's number as the page shows it and the column. Every
+// word is looked up: a text the language lacks shows as its key.
 struct PageWordsRow {
   const char* name;
   uint32_t type;
@@ -309,6 +310,7 @@ TEST_P(OlderPageWords, NameTheValueAsThePageDoes)
   xml.replace(at, 6, "x &bogus; y");
   DeviceRig rig(Modules());
   rig.window.language.texts = {{"LoadProblemPageField", "%1: %2"},
+                               {"LoadProblemPageGroupField", "%1, %2: %3"},
                                {"LoadProblemPageRow", "%1 row %2"},
                                {"LoadProblemRowCell", "%1, column %2"}};
   ASSERT_TRUE(rig.LoadXml(xml));
@@ -317,7 +319,7 @@ TEST_P(OlderPageWords, NameTheValueAsThePageDoes)
 }
 
 constexpr uint32_t kKx2 = 0x01DA02, kKx4 = 0x03D302, kKx6 = 0xA0D302, kTr08 = 0x08D302, kTerm30 = 0x30D382,
-                   kAdc19 = 0x19D382;
+                   kTerm31 = 0x31D382, kAdc19 = 0x19D382, kAdc23 = 0x23D382;
 
 INSTANTIATE_TEST_SUITE_P(
     Families, OlderPageWords,
@@ -335,7 +337,55 @@ INSTANTIATE_TEST_SUITE_P(
         PageWordsRow{"Tr08Sca", kTr08, 7, 0, "configuration/General/InitStrings/SCA", "SheetGeneral: LabelSCA"},
         PageWordsRow{"Term30Pin", kTerm30, 1, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelPIN"},
         PageWordsRow{"Adc19InputName", kAdc19, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name",
-                     "SheetDIns row 1, column LabelDinName"}),
+                     "SheetDIns row 1, column LabelDinName"},
+        // An event message by its group's caption and the caption of its check box.
+        PageWordsRow{"Kx2NotAuthorized", kKx2, 2, 0, "configuration/General/InitStrings/TextNotAuthorized",
+                     "SheetGeneral, GroupMsgSendOn: CheckNotAuthorized"},
+        PageWordsRow{"Kx2DeviceOff", kKx2, 2, 0, "configuration/General/InitStrings/TextDeviceOff",
+                     "SheetGeneral, GroupMsgSendOn: CheckSendOffMsg"},
+        PageWordsRow{"Kx4NotAuthorized", kKx4, 1, 5, "configuration/General/InitStrings/TextNotAuthorized",
+                     "SheetGeneral, GroupMsgSendOn: CheckNotAuthorized"},
+        PageWordsRow{"Kx6MainPowerOn", kKx6, 1, 0, "configuration/General/InitStrings/TextMainPowerOn",
+                     "SheetGeneral, LabelMainPwrKX6: CheckMainPwrOnKX6"},
+        PageWordsRow{"Kx6DeviceOff", kKx6, 1, 0, "configuration/General/InitStrings/TextDeviceOff",
+                     "SheetGeneral, LabelDevicePwrKX6: CheckSendOffMsgKX6"},
+        PageWordsRow{"Term30SwitchOff", kTerm30, 1, 0, "configuration/General/InitStrings/MsgOnSwitchOff",
+                     "SheetMsg: LabelSwitchOff"},
+        PageWordsRow{"Tr08FaxPrefix", kTr08, 7, 0, "configuration/General/InitStrings/FaxPrefix",
+                     "SheetGeneral: LabelFaxPrefix"},
+        PageWordsRow{"Tr08DeviceCodeEnable", kTr08, 7, 0, "configuration/General/InitStrings/DeviceCodeEnable",
+                     "SheetGeneral: CheckDeviceCode"},
+        PageWordsRow{"Tr08CreditQuestion", kTr08, 7, 0, "configuration/General/Credit/Question",
+                     "SheetGeneral, GroupBoxCredit: LabelCreditQuestion"},
+        PageWordsRow{"Tr08CreditTestAfter", kTr08, 7, 0, "configuration/General/Credit/TestAfter",
+                     "SheetGeneral, GroupBoxCredit: RBtnCreditTestEnable"},
+        PageWordsRow{"Tr08BoundLow", kTr08, 7, 0, "configuration/General/Temperature/BoundLow",
+                     "SheetTemp: LabelTempBoundLo"},
+        // A transition's message and boxes by the caption heading their row and the column.
+        PageWordsRow{"Tr08TemperatureMessage", kTr08, 7, 0, "configuration/General/Temperature/MessageTextMH",
+                     "SheetTemp, LabelTempMH: LabelTempMess"},
+        PageWordsRow{"Tr08TemperatureFax", kTr08, 7, 0,
+                     "configuration/General/Temperature/Options/SendFaxOnTransitionHM",
+                     "SheetTemp, LabelTempHM: CheckSendTempFaxHM"},
+        PageWordsRow{"Tr08InputMessage", kTr08, 7, 0, "configuration/DigitalInputs/DigitalInput[name=3]/MessageLH",
+                     "SheetDIns row 3, column LabelDinMessLH"},
+        PageWordsRow{"Tr08InputDisplay", kTr08, 7, 0,
+                     "configuration/DigitalInputs/DigitalInput[name=1]/SendToDisplay",
+                     "SheetDIns row 1, column LabelDinNadisp"},
+        // The page numbers the outputs from 1 as it does the inputs.
+        PageWordsRow{"Tr08OutputPulse", kTr08, 7, 0,
+                     "configuration/DigitalOutputs/DigitalOutput[name=1]/ImpulseCommand",
+                     "SheetDOuts row 1, column LabelDoutImp"},
+        PageWordsRow{"Term31Language", kTerm31, 2, 0, "configuration/General/InitStrings/KXLanguage",
+                     "SheetGeneral: LabelKXLanguage"},
+        PageWordsRow{"Term31GprsApn", kTerm31, 3, 0, "configuration/General/InitStrings/GprsApn",
+                     "SheetGeneral: LabelGprsApn"},
+        // The analog units' pages label the station apart.
+        PageWordsRow{"Adc19StationName", kAdc19, 2, 0, "configuration/General/InitStrings/StationName",
+                     "SheetGeneral: LabelADC3StationName"},
+        PageWordsRow{"Adc23Pin", kAdc23, 2, 0, "configuration/General/InitStrings/PIN", "SheetGeneral: LabelOstrelPIN"},
+        PageWordsRow{"Adc19SwitchOn", kAdc19, 2, 0, "configuration/General/InitStrings/MsgOnSwitchOn",
+                     "SheetMsg, CheckSwitchReport: LabelADC3MsgOn"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A call-pulse output in the file of a type whose user table keeps none is told as the user tree
