@@ -266,6 +266,12 @@ void VMostGlobalUserList::TakeSubsetFromImage(int index)
   s->Members = std::move(members);
 }
 
+bool VMostGlobalUserList::HoldsRecordAt(int address) const
+{
+  return std::any_of(Subsets_.begin(), Subsets_.end(),
+                     [&](const TMostGlobalSubset& r) { return !r.Owner && r.ImageAddress == address; });
+}
+
 void VMostGlobalUserList::AddBinding(std::unique_ptr<VSetting> binding)
 {
   if (binding) Bindings.push_back(std::move(binding));
@@ -873,8 +879,7 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   for (const TMostGlobalSubset& s : t.Subsets_) {
     const VESAddr* word = s.Owner ? s.Owner->ImageWord() : nullptr;
     if (!word || s.ImageAddress == VESAddr::NotSet || r.error) continue;
-    if (std::none_of(t.Subsets_.begin(), t.Subsets_.end(),
-                     [&](const TMostGlobalSubset& k) { return !k.Owner && k.ImageAddress == s.ImageAddress; })) {
+    if (!t.HoldsRecordAt(s.ImageAddress)) {
       image.RefuseWord(*word, s.ImageAddress);
       astray = true;
     }
