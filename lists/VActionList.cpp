@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +33,18 @@ void TooManyActionsBox()
 }
 
 bool Contains(const std::vector<VAction*>& v, const VAction* a) { return std::find(v.begin(), v.end(), a) != v.end(); }
+
+// An action's users lie in a record of the user table, read before the lists: its word is 0 for none
+// or that record's address. Anywhere else the device would take other bytes as the users, and the load
+// would show none.
+bool UsersWordHolds(VConfigByteArray& image, const VMostGlobalUserList& table, std::string_view record, int wordAt)
+{
+  if (record.size() < 2) return true;
+  const int address = uint8_t(record[0]) | uint8_t(record[1]) << 8;
+  if (address == 0 || table.HoldsRecordAt(address)) return true;
+  image.RefuseWord(wordAt, address);
+  return false;
+}
 
 } // namespace
 
@@ -201,6 +214,8 @@ bool VActionList2EepBody::Read(VConfigByteArray& image, int& position, int)
       std::string record;
       for (int k = 2; k <= length; ++k) record += char(image.GetShowingByte(position + k));
       if (!slot->FromBytes(record)) error = true;
+      else if (dynamic_cast<VActionWithUsers*>(slot) && !UsersWordHolds(image, l.Table(), record, position + 2))
+        error = true;
     } else {
       error = true;  // type 0 on an empty slot
     }

@@ -266,6 +266,12 @@ void VMostGlobalUserList::TakeSubsetFromImage(int index)
   s->Members = std::move(members);
 }
 
+bool VMostGlobalUserList::HoldsRecordAt(int address) const
+{
+  return std::any_of(Subsets_.begin(), Subsets_.end(),
+                     [&](const TMostGlobalSubset& r) { return !r.Owner && r.ImageAddress == address; });
+}
+
 void VMostGlobalUserList::AddBinding(std::unique_ptr<VSetting> binding)
 {
   if (binding) Bindings.push_back(std::move(binding));
@@ -804,12 +810,14 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   t.LoadedPlaces = {};
   if (position + count * smallestRecord > end) r.error = true;
   t.Users_.assign(size_t(r.error ? 0 : count), TMostGlobalUser{});
+  std::vector<int> rightsWordAt(t.Users_.size(), -1);
 
   for (size_t i = 0; i < t.Users_.size() && !r.error; ++i) {
     TMostGlobalUser& u = t.Users_[i];
     u.ImageAddress = position;
     if (t.CodeFirst()) {
       u.Code = r.String(position);
+      rightsWordAt[i] = position;
       u.RightsAddress = r.Word(position);
       position += 2;
       u.Phone = DecodePhonePdu(r.String(position));
@@ -826,15 +834,22 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   }
 
   if (t.HasRights() && !r.error) {
+    const int recordsEnd = position;
     int furthest = position;
     std::map<int, TMostGlobalUser::TRights> blocks;  // users sharing a block read it once
-    for (TMostGlobalUser& u : t.Users_) {
+    std::map<int, int> blockEnds;
+    for (size_t i = 0; i < t.Users_.size(); ++i) {
+      TMostGlobalUser& u = t.Users_[i];
       if (auto known = blocks.find(u.RightsAddress); known != blocks.end()) {
         u.Rights = known->second;
         continue;
       }
-      if (u.RightsAddress < start) r.error = true;
-      if (r.error) break;
+      // A block lies after the user records; one read over them or past the table is the word's fault.
+      if (u.RightsAddress < recordsEnd) r.error = true;
+      if (r.error) {
+        image.RefuseWord(rightsWordAt[i], u.RightsAddress);
+        break;
+      }
       for (auto& group : u.Rights) std::fill(group.begin(), group.end(), 0);
       int p = u.RightsAddress;
       while (!r.error) {
@@ -847,8 +862,28 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
         }
         p += length + 2;
       }
+      if (r.error) {
+        image.RefuseWord(rightsWordAt[i], u.RightsAddress);
+        break;
+      }
       furthest = std::max(furthest, p + 1);
       blocks[u.RightsAddress] = u.Rights;
+      blockEnds[u.RightsAddress] = p + 1;
+    }
+    // The blocks follow the records one after another: a word that points inside a block, or past a gap,
+    // makes the device read rights from bytes that are none.
+    int expected = recordsEnd;
+    for (const auto& [from, to] : blockEnds) {
+      if (r.error) break;
+      if (from != expected) {
+        for (size_t i = 0; i < t.Users_.size(); ++i)
+          if (t.Users_[i].RightsAddress == from) {
+            image.RefuseWord(rightsWordAt[i], from);
+            break;
+          }
+        r.error = true;
+      }
+      expected = to;
     }
     position = furthest;
   }
@@ -873,8 +908,7 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   for (const TMostGlobalSubset& s : t.Subsets_) {
     const VESAddr* word = s.Owner ? s.Owner->ImageWord() : nullptr;
     if (!word || s.ImageAddress == VESAddr::NotSet || r.error) continue;
-    if (std::none_of(t.Subsets_.begin(), t.Subsets_.end(),
-                     [&](const TMostGlobalSubset& k) { return !k.Owner && k.ImageAddress == s.ImageAddress; })) {
+    if (!t.HoldsRecordAt(s.ImageAddress)) {
       image.RefuseWord(*word, s.ImageAddress);
       astray = true;
     }

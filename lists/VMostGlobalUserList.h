@@ -121,6 +121,8 @@ public:
   int RegisterSubset(IMostGlobalSubsetOwner* owner);
   void UnregisterSubset(int index, IMostGlobalSubsetOwner* owner);
   void TakeSubsetFromImage(int index);
+  // Whether a subset record the image holds (read with the table) begins at address.
+  bool HoldsRecordAt(int address) const;
 
   // The tree bindings that show the table; the table owns them and passes its passes on to them.
   void AddBinding(std::unique_ptr<VSetting> binding);

@@ -166,6 +166,8 @@ public:
   void NoteZeroAddressRecord(int wordAt);
   // A word the part it places found pointing where that part does not lie: kept to be named.
   void RefuseWord(const VESAddr& word, int address);
+  // The same for a word inside a part's own bytes, by its byte in the image.
+  void RefuseWord(int wordAt, int address);
   // Groups whose address word reads as erased (0xFFFF) and groups placed, in the interpretation under
   // way: a memory never written holds only erased words, but one erased among placed ones is a damaged
   // word, whose group's settings would be taken as blank.

@@ -147,9 +147,11 @@ bool VConfigByteArray::MayPlace(const VESAddr& word, const std::string& shareKin
   return true;
 }
 
-void VConfigByteArray::RefuseWord(const VESAddr& word, int address)
+void VConfigByteArray::RefuseWord(const VESAddr& word, int address) { RefuseWord(word.WordAt(), address); }
+
+void VConfigByteArray::RefuseWord(int wordAt, int address)
 {
-  if (RefusedWord_.word < 0) RefusedWord_ = {word.WordAt(), address};
+  if (RefusedWord_.word < 0) RefusedWord_ = {wordAt, address};
 }
 
 void VConfigByteArray::NoteZeroAddressRecord(int wordAt)

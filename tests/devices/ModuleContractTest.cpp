@@ -17,6 +17,10 @@
 #include "devices/adc-term/AnalogUnitBuild.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "devices/a-series/NewLayoutMap.h"
+#include "lists/UserTreeRules.h"
+#include "lists/VAction.h"
+#include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -810,6 +814,112 @@ TEST(DamagedEepWords, AUserListOrSubsetWordPointingAwayIsRefusedNamingIt)
       EXPECT_EQ(fault.address, target) << where;
     }
   }
+}
+
+// The address word of the group that holds part, when a group with a word of its own holds it.
+const VESAddr* GroupWordOf(VEepSettingGroup& group, const VEepSetting& part)
+{
+  for (VEepSetting* child : group.Children()) {
+    if (child == &part) {
+      auto* dak = dynamic_cast<VESGDakGroup*>(&group);
+      return dak ? dak->GetAddressSetting() : nullptr;
+    }
+    if (auto* inner = dynamic_cast<VEepSettingGroup*>(child))
+      if (const VESAddr* word = GroupWordOf(*inner, part)) return word;
+  }
+  return nullptr;
+}
+
+// A .eep of every layout with actions, one SMS of its first numbered event told to a user: the word inside
+// the action's bytes that gives its users' record, pointed into the header, into the address table, one
+// byte past that record or at the user's own record, its check sums mended, is refused naming that word
+// (in the settings and in the file). 0, which the program writes for an action without a record, loads as
+// an action without users.
+TEST(DamagedEepWords, AnActionsUserListWordAtNoRecordIsRefusedNamingItAndZeroIsNoUsers)
+{
+  enum Aim { IntoTheHeader, IntoTheAddressTable, OneByteOffTheRecord, AtTheUsersRecord, Zero };
+  int layouts = 0;
+  for (const TableRow& row : TableRows()) {
+    std::string good;
+    {
+      RowRig rig(row.row);
+      ASSERT_EQ(rig.New(row.row), CreateeepGoOn) << RowName(row);
+      auto* module = dynamic_cast<VNewLayoutMap*>(&rig.Current());
+      if (!module) continue;
+      VActionList* list = module->ActionList(0x1000);
+      ASSERT_NE(list, nullptr) << RowName(row);
+      VMostGlobalUserList& table = list->Table();
+      const int user = AddTreeUser(table);
+      auto* sms = static_cast<VActionWithUsers*>(list->InsertAction(0, std::make_unique<VActionSMS>(*list, table)));
+      ASSERT_NE(sms, nullptr) << RowName(row);
+      sms->SetText("DOOR");
+      table.Subsets()[size_t(sms->SubsetIndex())].Members = {user};
+      table.ChildChanged(nullptr, false);
+      list->ChildChanged(nullptr, false);
+      rig.controller->SettingsRoot()->RequestAccept();
+      good = rig.SaveEep();
+    }
+    ++layouts;
+    RowRig back(row.row);
+    ASSERT_TRUE(back.LoadEep(good)) << RowName(row);
+    auto& module = dynamic_cast<VNewLayoutMap&>(back.Current());
+    VActionList& list = *module.ActionList(0x1000);
+    ASSERT_EQ(list.ActionCount(), 1) << RowName(row);
+    const std::vector<uint8_t> bytes(good.begin(), good.end());
+    const size_t data = 2 + size_t(Word(bytes, 0));
+    const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+    // The body where the file's event table puts it: entry count, flags, then the action's length and type
+    // bytes before its word.
+    const int word = Word(saved, size_t(list.GetRef()->WordAt())) + 4;
+    const int record = Word(saved, size_t(word));
+    const auto& told = *static_cast<const VActionWithUsers*>(list.Actions().front());
+    ASSERT_EQ(list.Table().Subsets()[size_t(told.SubsetIndex())].Members, std::vector<int32_t>{0}) << RowName(row);
+    VConfigByteArray& held = back.controller->GetImage();
+    std::map<int, int> placed;
+    PlacedWords(held.Root(), saved, placed);
+    ASSERT_FALSE(placed.empty()) << RowName(row);
+    // The group that holds the user table has its word in the address table; the first user follows the
+    // table's length and count words.
+    const VESAddr* usersWord = GroupWordOf(held.Root(), *list.Table().GetEep());
+    ASSERT_TRUE(usersWord && placed.count(usersWord->WordAt())) << RowName(row);
+    const int addressTable = placed[usersWord->WordAt()];
+    const int firstUser = Word(saved, size_t(usersWord->WordAt())) + 4;
+    const AddressedGroupWalk walk(held);
+    for (const Aim aim : {IntoTheHeader, IntoTheAddressTable, OneByteOffTheRecord, AtTheUsersRecord, Zero}) {
+      const int target = aim == IntoTheHeader         ? held.HeaderLength / 2
+                         : aim == IntoTheAddressTable ? addressTable
+                         : aim == OneByteOffTheRecord ? record + 1
+                         : aim == AtTheUsersRecord    ? firstUser
+                                                      : 0;
+      std::vector<uint8_t> image = saved;
+      image[size_t(word)] = uint8_t(target);
+      image[size_t(word) + 1] = uint8_t(target >> 8);
+      walk.Resum(image);
+      std::string bad = good.substr(0, data);
+      bad.append(image.begin(), image.end());
+      const std::string where = RowName(row) + ": the action's word at " + std::to_string(word) + " pointed at " +
+                                std::to_string(target);
+      RowRig fresh(row.row);
+      if (aim == Zero) {
+        ASSERT_TRUE(fresh.LoadEep(bad)) << where;
+        const VActionList& none = *dynamic_cast<VNewLayoutMap&>(fresh.Current()).ActionList(0x1000);
+        ASSERT_EQ(none.ActionCount(), 1) << where;
+        const auto& sms = *static_cast<const VActionWithUsers*>(none.Actions().front());
+        EXPECT_EQ(sms.Text(), "DOOR") << where;
+        EXPECT_TRUE(none.Table().Subsets()[size_t(sms.SubsetIndex())].Members.empty()) << where;
+        continue;
+      }
+      ASSERT_FALSE(fresh.LoadEep(bad)) << where;
+      const VConfigByteArray::EepFault& fault = fresh.controller->GetImage().LastEepFault();
+      EXPECT_EQ(fault.kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      EXPECT_LT(fresh.controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
+      EXPECT_EQ(fault.word, word) << where;
+      EXPECT_EQ(fault.wordInFile, int64_t(data) + word) << where;
+      EXPECT_EQ(fault.address, target) << where;
+    }
+  }
+  // The A0-D3-02's, the A4-D3-80's and the B5-12-F0's layouts keep actions.
+  EXPECT_GE(layouts, 3);
 }
 
 // ---------------------------------------------------------------------------------------------

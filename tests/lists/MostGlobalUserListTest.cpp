@@ -194,6 +194,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadImage{"users beyond the end", {4, 0, 2, 0, 0, 0, 0, 0}},
                       BadImage{"length shorter than the head", {1, 0, 0, 0}}));
 
+// One user whose rights word (at byte 5) points where no rights block begins: into the table's head, into
+// the user's own record, a byte into the block or past the table. The read fails naming that word.
+class StrayRightsWordTest : public UserTableTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StrayRightsWordTest, IsRefusedNamingTheWord)
+{
+  MakeTable(2);
+  const int address = GetParam();
+  Show(image, {18, 0, 1, 0, 0, uint8_t(address), 0, 0, 0, 0, 2, 5, 1, 2, 3, 4, 5, 255});
+  int pos = 0;
+  EXPECT_TRUE(table->GetEep()->Read(image, pos, 18));
+  EXPECT_EQ(image.LastRefusedWord().word, 5);
+  EXPECT_EQ(image.LastRefusedWord().address, address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, StrayRightsWordTest, ::testing::Values(0, 2, 4, 11, 17, 30));
+
 TEST_F(UserTableTest, CodesAndNamesAreCutInTheImage)
 {
   MakeTable(1);
