@@ -11,6 +11,8 @@
 #include "support/DevsimPty.h"
 #include "support/ModemsimPty.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QStringList>
 
