@@ -37,6 +37,7 @@
 #include "platform/Questions.h"
 #include "platform/QuotedCharacters.h"
 #include "platform/Registry.h"
+#include "platform/QuitSignals.h"
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
@@ -226,6 +227,7 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 
 TFormMain::~TFormMain()
 {
+  QuitSignals_.reset();
   Timer1->stop();
   // What was lent goes back: the services object outlives the window.
   Services_.actions.module = nullptr;
@@ -1100,6 +1102,9 @@ void TFormMain::StartRunning()
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
+  // A script's time limit or a Ctrl+C ends the run as a close does: a call up is hung up, the run's
+  // line told and its code given, never a process gone mid-way with a call left up and nothing said.
+  if (Unattended_) QuitSignals_ = std::make_unique<platform::QuitSignals>([this] { close(); });
   GivenPassword_ = Run_->TakePassword();
 
   // Options and files.

@@ -48,6 +48,7 @@ class VZelTerminal;
 class VZelTopDistributor;
 namespace platform {
 class FileDialog;
+class QuitSignals;
 enum class SaveFault;
 }
 
@@ -249,6 +250,8 @@ private:
   std::unique_ptr<TKXADCdect> Controller;
   std::unique_ptr<TConfigFiles> Files_;
   std::unique_ptr<TCommandLineRun> Run_;
+  // An unattended run asked to quit by a signal closes as the window does.
+  std::unique_ptr<platform::QuitSignals> QuitSignals_;
   std::unique_ptr<MainTextLookup> TextLookup_;
   std::unique_ptr<MainConnectionOptions> ConnectionOptions_;
   std::unique_ptr<MainMonitoringServices> MonitoringServices_;

@@ -11,9 +11,12 @@
 #include "support/DevsimPty.h"
 #include "support/ModemsimPty.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QStringList>
 
+#include <csignal>
 #include <sstream>
 
 namespace kxtest {
@@ -121,6 +124,106 @@ INSTANTIATE_TEST_SUITE_P(PortReportsFirst, CallDroppedDuringAWrite,
                          ::testing::Values(DropCase{"AtTheLogin", 20, "first", false},
                                            DropCase{"InTheData", 300, "first", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window ended another way while the run's bound holds its line for the hang-up of a call still
+// up: closed, the desktop session ending, the application asked to quit, the process asked to quit
+// by a signal (a script's time limit, Ctrl+C). The held line is told once, with the hang-up's
+// outcome, and the run ends with 2.
+enum class WindowEnd { Close, EndOfSession, Quit, Terminate, Interrupt };
+
+struct HeldLineCase {
+  const char* name;
+  WindowEnd end;
+  const char* hangUp;   // kx-modemsim's hang-up option, "" it hangs up
+  const char* outcome;  // the text the line ends with
+  const char* callEnd;  // what the simulated modem printed of its call ("": nothing)
+};
+
+class WindowEndedDuringTheHeldHangUp : public LineLoss, public ::testing::WithParamInterface<HeldLineCase> {
+protected:
+  static void EndWindow(TFormMain& window, WindowEnd end)
+  {
+    switch (end) {
+    case WindowEnd::Close: window.close(); break;
+    case WindowEnd::EndOfSession:
+      QMetaObject::invokeMethod(&window, [w = &window] { w->EndSession(); }, Qt::QueuedConnection);
+      break;
+    case WindowEnd::Quit: {
+      QEvent quit(QEvent::Quit);
+      QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      break;
+    }
+    case WindowEnd::Terminate: std::raise(SIGTERM); break;
+    case WindowEnd::Interrupt: std::raise(SIGINT); break;
+    }
+  }
+};
+
+TEST_P(WindowEndedDuringTheHeldHangUp, TellsTheHeldLineOnceAndEndsWithTwo)
+{
+  const HeldLineCase& c = GetParam();
+  const std::string file = SavedConfiguration("write.xml");
+  // The device falls silent mid-write behind a call that stays up.
+  QStringList args{"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--type", "0xA4D380",
+                   "--version", "0x0501", "--image", ErasedImage(), "--stall-at", "150"};
+  if (*c.hangUp) args << c.hangUp;
+  ModemsimPty sim(args);
+  ASSERT_FALSE(sim.path.empty());
+  SetOption("General/ModemGuardTime", 200);
+  SetOption("General/RunBound", 15);
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  bool ended = false;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(
+        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
+        Classes());
+    form->show();
+    TFormMain* window = form.get();
+    const bool closed = RunUntil(
+        [&] {
+          // The bound has struck (its exit code is set) while the call is still up: the hang-up is under way.
+          if (!ended && window->GetExitCode() == ExitFailure && window->ModemLink().CallCount() > 0) {
+            ended = true;
+            EndWindow(*window, c.end);
+          }
+          return window->IsClosed();
+        },
+        90000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+  }
+  ASSERT_TRUE(ended) << written;
+  sim.Stop();
+  std::vector<std::string> printed;
+  for (std::string l; !(l = sim.TakeLine()).empty();) printed.push_back(l);
+  EXPECT_EQ(printed, *c.callEnd ? std::vector<std::string>{c.callEnd} : std::vector<std::string>{});
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  const std::vector<std::string> lines = LinesOf(written);
+  ASSERT_EQ(lines.size(), 1u) << written;
+  const std::string head = platform::UiToQString(FormatArgs(Text(*form, "RunNoResult"), {15})).toLocal8Bit().toStdString();
+  const std::string tail = platform::UiToQString(Text(*form, c.outcome)).toLocal8Bit().toStdString();
+  EXPECT_TRUE(lines[0].starts_with(head)) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(" " + tail)) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowEndedDuringTheHeldHangUp,
+    ::testing::Values(HeldLineCase{"ClosedHungUp", WindowEnd::Close, "", "CallHungUp", ""},
+                      HeldLineCase{"SessionEndHungUp", WindowEnd::EndOfSession, "", "CallHungUp", ""},
+                      HeldLineCase{"QuitHungUp", WindowEnd::Quit, "", "CallHungUp", ""},
+                      HeldLineCase{"TerminatedHungUp", WindowEnd::Terminate, "", "CallHungUp", ""},
+                      HeldLineCase{"InterruptedHungUp", WindowEnd::Interrupt, "", "CallHungUp", ""},
+                      HeldLineCase{"ClosedHangUpRefused", WindowEnd::Close, "--refuse-hangup", "ModemNotHungUp",
+                                   "call ended by DTR"},
+                      HeldLineCase{"TerminatedHangUpRefused", WindowEnd::Terminate, "--refuse-hangup",
+                                   "ModemNotHungUp", "call ended by DTR"},
+                      HeldLineCase{"SessionEndHangUpUnanswered", WindowEnd::EndOfSession, "--silent-hangup",
+                                   "ModemNotHungUp", "call ended by DTR"},
+                      HeldLineCase{"InterruptedHangUpUnanswered", WindowEnd::Interrupt, "--silent-hangup",
+                                   "ModemNotHungUp", "call ended by DTR"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A direct line whose port goes away while the write runs (a USB adapter pulled).
 TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
